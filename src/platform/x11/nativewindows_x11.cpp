@@ -1,0 +1,208 @@
+// X11 backend over xcb. A window's "class" is the class part of WM_CLASS; window managers
+// wrap top-level clients in frames, so a frame counts by the client inside it.
+
+#include "platform/nativewindows.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+template <typename Reply>
+struct FreeDeleter {
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeDeleter<Reply>>;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+class X11NativeWindows final : public NativeWindows {
+public:
+    X11NativeWindows()
+        : m_connection(xcb_connect(nullptr, &m_screenNumber))
+    {
+        if (xcb_connection_has_error(m_connection) != 0)
+            return;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < m_screenNumber && it.rem > 0; ++i)
+            xcb_screen_next(&it);
+        if (it.rem > 0)
+            m_root = it.data->root;
+        m_wmState = internAtom("WM_STATE");
+    }
+
+    ~X11NativeWindows() override { xcb_disconnect(m_connection); }
+
+    X11NativeWindows(const X11NativeWindows&) = delete;
+    X11NativeWindows& operator=(const X11NativeWindows&) = delete;
+
+    WindowHandle findTopLevel(std::string_view className) override
+    {
+        if (m_root == XCB_WINDOW_NONE)
+            return kNullWindow;
+        for (xcb_window_t window : childrenTopFirst(m_root)) {
+            xcb_window_t client = clientOf(window);
+            if (client != XCB_WINDOW_NONE && hasClass(client, className))
+                return client;
+        }
+        return kNullWindow;
+    }
+
+    WindowHandle findChild(WindowHandle parent, std::string_view className) override
+    {
+        if (parent == kNullWindow)
+            return findTopLevel(className);
+        for (xcb_window_t window : childrenTopFirst(static_cast<xcb_window_t>(parent))) {
+            if (hasClass(window, className))
+                return window;
+        }
+        return kNullWindow;
+    }
+
+    std::optional<ScreenRect> windowRect(WindowHandle handle) override
+    {
+        if (handle == kNullWindow || m_root == XCB_WINDOW_NONE)
+            return std::nullopt;
+        const auto window = static_cast<xcb_window_t>(handle);
+        ReplyPtr<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+        if (!geometry)
+            return std::nullopt;
+        ReplyPtr<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+        if (!origin)
+            return std::nullopt;
+        ScreenRect rect;
+        rect.left = origin->dst_x;
+        rect.top = origin->dst_y;
+        rect.right = rect.left + geometry->width;
+        rect.bottom = rect.top + geometry->height;
+        return rect;
+    }
+
+    void typeKey(char letter) override
+    {
+        const xcb_keycode_t keycode = keycodeFor(static_cast<unsigned char>(std::tolower(
+            static_cast<unsigned char>(letter))));
+        if (keycode == 0)
+            return;
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t internAtom(const char* name)
+    {
+        ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name),
+            nullptr));
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+
+    // query_tree lists children bottom to top; the searches go from the top, as on Windows.
+    std::vector<xcb_window_t> childrenTopFirst(xcb_window_t parent)
+    {
+        ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        std::vector<xcb_window_t> result(children, children + xcb_query_tree_children_length(tree.get()));
+        std::reverse(result.begin(), result.end());
+        return result;
+    }
+
+    bool hasProperty(xcb_window_t window, xcb_atom_t property)
+    {
+        if (property == XCB_ATOM_NONE)
+            return false;
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+            nullptr));
+        return reply && reply->type != XCB_ATOM_NONE;
+    }
+
+    // The client a top-level window stands for: itself when it carries WM_CLASS or WM_STATE,
+    // otherwise (a window manager's frame) the first descendant that carries WM_STATE.
+    xcb_window_t clientOf(xcb_window_t window, int depth = 0)
+    {
+        if (hasProperty(window, XCB_ATOM_WM_CLASS) || hasProperty(window, m_wmState))
+            return window;
+        if (depth >= 3)
+            return XCB_WINDOW_NONE;
+        for (xcb_window_t child : childrenTopFirst(window)) {
+            if (xcb_window_t client = clientOf(child, depth + 1); client != XCB_WINDOW_NONE)
+                return client;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    bool hasClass(xcb_window_t window, std::string_view className)
+    {
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return false;
+        // WM_CLASS holds "instance\0class\0".
+        const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const std::string_view value(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+        const std::size_t split = value.find('\0');
+        if (split == std::string_view::npos)
+            return false;
+        std::string_view windowClass = value.substr(split + 1);
+        if (const std::size_t end = windowClass.find('\0'); end != std::string_view::npos)
+            windowClass = windowClass.substr(0, end);
+        return equalsIgnoringCase(windowClass, className);
+    }
+
+    xcb_keycode_t keycodeFor(unsigned char letter)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        ReplyPtr<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr));
+        if (!mapping)
+            return 0;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int perCode = mapping->keysyms_per_keycode;
+        for (int code = 0; code < count; ++code) {
+            for (int column = 0; column < perCode; ++column) {
+                // Latin letters have the keysyms of their ASCII codes.
+                if (keysyms[code * perCode + column] == letter)
+                    return static_cast<xcb_keycode_t>(setup->min_keycode + code);
+            }
+        }
+        return 0;
+    }
+
+    int m_screenNumber = 0;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_wmState = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+std::unique_ptr<NativeWindows> createNativeWindows()
+{
+    return std::make_unique<X11NativeWindows>();
+}
+
+} // namespace platform
