@@ -112,7 +112,7 @@ private:
             m_connection,
             xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name),
             nullptr));
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     // query_tree lists children bottom to top; the searches go from the top, as on Windows.

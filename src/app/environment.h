@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace mdlClock {
+class TimeSource;
+}
+namespace platform {
+class NativeWindows;
+}
+
+// What the windows need from the outside world, handed in so that tests can stand in for it.
+struct Environment {
+    QString appDir;                          // the application directory
+    platform::NativeWindows* nativeWindows;  // the taskbar's windows, keystrokes
+    const mdlClock::TimeSource* timeSource;  // the time text the face shows
+    std::function<bool()> anotherInstanceRunning = [] { return false; };
+};

@@ -1,0 +1,19 @@
+#include "app/session.h"
+
+#include "clock/frmmain.h"
+
+Session::Session(Environment environment)
+    : m_environment(std::move(environment))
+{
+    frmMain.setFactory([this] {
+        auto* form = new FrmMain(*this);
+        form->load();
+        return form;
+    });
+}
+
+Session::~Session()
+{
+    for (toolkit::FormSlotBase* slot : std::initializer_list<toolkit::FormSlotBase*> { &frmHelp, &frmSkins, &frmMenu, &frmMain })
+        delete slot->widget();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/environment.h"
+#include "toolkit/formslot.h"
+
+class FrmMain;
+class FrmMenu;
+class FrmSkins;
+class FrmHelp;
+
+// The program's four windows, each at most once, and what they share.
+class Session final {
+public:
+    explicit Session(Environment environment);
+    ~Session();
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const Environment& env() const { return m_environment; }
+
+    toolkit::FormSlot<FrmMain> frmMain;
+    toolkit::FormSlot<FrmMenu> frmMenu;
+    toolkit::FormSlot<FrmSkins> frmSkins;
+    toolkit::FormSlot<FrmHelp> frmHelp;
+
+private:
+    Environment m_environment;
+};

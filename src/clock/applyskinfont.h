@@ -1,0 +1,17 @@
+#pragma once
+
+namespace toolkit {
+class PictureBox;
+}
+
+namespace mdlClock {
+
+// Carries gSkinFont onto the face: font name (trimmed), size, colour, bold, italic. A name
+// that is empty, a size below 1 or a colour we cannot resolve leaves that property as it
+// was, so that a damaged record still gives a readable face.
+void ApplySkinFont(toolkit::PictureBox& face);
+
+// The largest font size the clock accepts, in points.
+inline constexpr double kMaxFontPoints = 4000.0;
+
+} // namespace mdlClock

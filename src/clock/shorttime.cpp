@@ -1,0 +1,33 @@
+#include "clock/shorttime.h"
+
+namespace mdlClock {
+
+QString ShortTime(const QString& text)
+{
+    const qsizetype first = text.indexOf(QLatin1Char(':'));
+    const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char(':'), first + 1);
+    if (second < 0)
+        return text;
+    return text.left(second);
+}
+
+QString timeFormatWithSeconds(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    // Drop the time-zone tokens with the spaces around them, leaving any quoted text alone.
+    QString result;
+    bool quoted = false;
+    for (const QChar character : format) {
+        if (character == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && character == QLatin1Char('t'))
+            continue;
+        result += character;
+    }
+    result = result.simplified();
+    if (!result.contains(QLatin1Char('s')))
+        result = QStringLiteral("HH:mm:ss");
+    return result;
+}
+
+} // namespace mdlClock

@@ -1,0 +1,87 @@
+#include "skin/skinfont.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <algorithm>
+
+void SkinFont::setName(const QString& name)
+{
+    Name.fill(u' ');
+    const qsizetype count = std::min<qsizetype>(name.size(), kNameLength);
+    for (qsizetype i = 0; i < count; ++i)
+        Name[std::size_t(i)] = name[i].unicode();
+}
+
+QString SkinFont::nameField() const
+{
+    return QString(reinterpret_cast<const QChar*>(Name.data()), kNameLength);
+}
+
+QString SkinFont::trimmedName() const
+{
+    // Only spaces are trimmed: a field of NULs from an empty record stays as it is.
+    QString name = nameField();
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && name[begin] == u' ')
+        ++begin;
+    while (end > begin && name[end - 1] == u' ')
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+namespace skin {
+namespace {
+
+constexpr const char* kCodePage = "windows-1251";
+constexpr int kSizeOffset = 20;
+constexpr int kColorOffset = 22;
+constexpr int kBoldOffset = 26;
+constexpr int kItalicOffset = 28;
+
+} // namespace
+
+QByteArray encodeRecord(const SkinFont& record)
+{
+    QByteArray bytes(kRecordSize, '\0');
+    // One byte per character; a character the code page lacks becomes '?'. The converter
+    // marks those with SUB (0x1A), one for each code point.
+    const QString name = record.nameField();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const qsizetype length = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        QStringEncoder encoder(kCodePage);
+        const QByteArray encoded = encoder.encode(QStringView(name).mid(i, length));
+        const bool substituted = encoder.hasError() || encoded.size() != 1 || (encoded[0] == '\x1A' && name[i] != QChar(0x1A));
+        bytes[i] = substituted ? '?' : encoded[0];
+        if (length == 2)
+            bytes[++i] = '?';
+    }
+    char* data = bytes.data();
+    qToLittleEndian<std::int16_t>(record.Size, data + kSizeOffset);
+    qToLittleEndian<std::int32_t>(record.Color, data + kColorOffset);
+    qToLittleEndian<std::int16_t>(record.Bold, data + kBoldOffset);
+    qToLittleEndian<std::int16_t>(record.Italic, data + kItalicOffset);
+    return bytes;
+}
+
+SkinFont decodeRecord(QByteArrayView bytes)
+{
+    QByteArray padded(kRecordSize, '\0');
+    std::copy_n(bytes.data(), std::min<qsizetype>(bytes.size(), kRecordSize), padded.data());
+
+    SkinFont record;
+    QStringDecoder decoder(kCodePage);
+    const QString name = decoder.decode(QByteArrayView(padded.constData(), SkinFont::kNameLength));
+    for (int i = 0; i < SkinFont::kNameLength; ++i)
+        record.Name[std::size_t(i)] = i < name.size() ? name[i].unicode() : u'\0';
+    const char* data = padded.constData();
+    record.Size = qFromLittleEndian<std::int16_t>(data + kSizeOffset);
+    record.Color = qFromLittleEndian<std::int32_t>(data + kColorOffset);
+    record.Bold = qFromLittleEndian<std::int16_t>(data + kBoldOffset);
+    record.Italic = qFromLittleEndian<std::int16_t>(data + kItalicOffset);
+    return record;
+}
+
+} // namespace skin

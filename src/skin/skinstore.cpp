@@ -1,0 +1,23 @@
+#include "skin/skinstore.h"
+
+#include "skin/skinfiles.h"
+#include "toolkit/apppath.h"
+#include "toolkit/picturebox.h"
+
+SkinFont gSkinFont;
+
+namespace mdlClock {
+
+void LoadSkin(const QString& appDir, toolkit::PictureBox& face)
+{
+    gSkinFont = skin::readRecordFile(toolkit::appPath(appDir, toolkit::kSkinFontFile));
+    face.setPicture(skin::readPictureFile(toolkit::appPath(appDir, toolkit::kSkinPictureFile)));
+}
+
+void SaveSkin(const QString& appDir, const toolkit::PictureBox& face)
+{
+    skin::writeRecordFile(toolkit::appPath(appDir, toolkit::kSkinFontFile), gSkinFont);
+    skin::writePictureFile(toolkit::appPath(appDir, toolkit::kSkinPictureFile), face.picture());
+}
+
+} // namespace mdlClock

@@ -1,0 +1,58 @@
+#include "toolkit/failure.h"
+
+#include "toolkit/messagebox.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace toolkit {
+
+int failureNumber(Failure failure)
+{
+    return static_cast<int>(failure);
+}
+
+QString failureDescription(Failure failure)
+{
+    switch (failure) {
+    case Failure::FileNotFound:
+        return QStringLiteral("Файл не найден");
+    case Failure::DeviceIo:
+        return QStringLiteral("Ошибка ввода-вывода");
+    case Failure::DiskFull:
+        return QStringLiteral("Диск заполнен");
+    case Failure::PermissionDenied:
+        return QStringLiteral("Отказано в доступе");
+    case Failure::FileAccess:
+        return QStringLiteral("Ошибка доступа к файлу");
+    case Failure::PathNotFound:
+        return QStringLiteral("Путь не найден");
+    case Failure::InvalidPicture:
+        return QStringLiteral("Недопустимое изображение");
+    }
+    return QStringLiteral("Неизвестная ошибка");
+}
+
+AppError::AppError(Failure failure, QString path)
+    : std::runtime_error("trayface failure")
+    , m_failure(failure)
+    , m_path(std::move(path))
+{
+}
+
+QString AppError::message() const
+{
+    return QStringLiteral("Ошибка %1: %2\n%3")
+        .arg(failureNumber(m_failure))
+        .arg(failureDescription(m_failure), m_path);
+}
+
+void reportAndExit(const AppError& error)
+{
+    std::fprintf(stderr, "trayface: %s\n", qPrintable(error.message()));
+    showMessage(MessageIcon::Critical, error.message());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+} // namespace toolkit

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace toolkit {
+
+inline const QString kMessageTitle = QStringLiteral("Часы");
+
+enum class MessageIcon { Information, Critical };
+
+// A modal box with the program's title, one OK button and the given icon; returns once the
+// user has closed it.
+void showMessage(MessageIcon icon, const QString& text);
+
+} // namespace toolkit

@@ -1,0 +1,117 @@
+#include "toolkit/picturebox.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace toolkit {
+
+PictureBox::PictureBox(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    fitToPicture();
+    update();
+}
+
+void PictureBox::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    fitToPicture();
+}
+
+void PictureBox::setBackColor(const QColor& color)
+{
+    m_backColor = color;
+    update();
+}
+
+void PictureBox::setBordered(bool bordered)
+{
+    m_bordered = bordered;
+    update();
+}
+
+void PictureBox::fitToPicture()
+{
+    if (m_autoSize && !m_picture.isNull())
+        resize(m_picture.size());
+}
+
+void PictureBox::cls()
+{
+    m_lines.clear();
+    m_printPosition = QPoint(0, 0);
+    textChanged();
+}
+
+void PictureBox::print(const QString& text)
+{
+    m_lines.push_back({ m_printPosition, text, font(), m_foreColor });
+    m_printPosition = QPoint(0, m_printPosition.y() + QFontMetrics(font()).height());
+    textChanged();
+}
+
+QStringList PictureBox::printedText() const
+{
+    QStringList lines;
+    for (const PrintedLine& line : m_lines)
+        lines << line.text;
+    return lines;
+}
+
+// A cls() followed by the same print() is the clock's every second; the check waits for the
+// event loop so that such a pair costs no repaint.
+void PictureBox::textChanged()
+{
+    if (m_repaintCheckPending)
+        return;
+    m_repaintCheckPending = true;
+    QMetaObject::invokeMethod(this, &PictureBox::repaintIfChanged, Qt::QueuedConnection);
+}
+
+void PictureBox::repaintIfChanged()
+{
+    m_repaintCheckPending = false;
+    if (m_lines != m_paintedLines)
+        update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_backColor);
+    const int inset = m_bordered ? 2 : 0;
+    if (!m_picture.isNull())
+        painter.drawImage(inset, inset, m_picture);
+    for (const PrintedLine& line : m_lines) {
+        painter.setFont(line.font);
+        painter.setPen(line.color);
+        const QFontMetrics metrics(line.font);
+        painter.drawText(line.position + QPoint(inset, inset + metrics.ascent()), line.text);
+    }
+    if (m_bordered) {
+        // A sunken edge, as list and text boxes have.
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+    m_paintedLines = m_lines;
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace toolkit

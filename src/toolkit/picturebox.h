@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+#include <vector>
+
+namespace toolkit {
+
+// A picture box: a persistent picture, optionally sizing itself to it, and a text layer on
+// top that print() writes at the print position, without filling the characters' background,
+// and cls() clears. Repaints only when what it shows has changed.
+class PictureBox final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return m_picture; }
+
+    void setAutoSize(bool autoSize);
+    void setBackColor(const QColor& color);
+    QColor backColor() const { return m_backColor; }
+    void setForeColor(const QColor& color) { m_foreColor = color; }
+    QColor foreColor() const { return m_foreColor; }
+    void setBordered(bool bordered);
+
+    // Erases the printed text and returns the print position to the top-left corner.
+    void cls();
+    // Prints one line at the print position in the current font and fore colour, then moves
+    // the print position to the start of the next line.
+    void print(const QString& text);
+
+    // The printed lines, in order.
+    QStringList printedText() const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct PrintedLine {
+        QPoint position;
+        QString text;
+        QFont font;
+        QColor color;
+        friend bool operator==(const PrintedLine&, const PrintedLine&) = default;
+    };
+
+    void textChanged();
+    void repaintIfChanged();
+    void fitToPicture();
+
+    QImage m_picture;
+    QColor m_backColor { Qt::white };
+    QColor m_foreColor { Qt::black };
+    bool m_autoSize = false;
+    bool m_bordered = false;
+    std::vector<PrintedLine> m_lines;
+    std::vector<PrintedLine> m_paintedLines;
+    QPoint m_printPosition;
+    bool m_repaintCheckPending = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,90 @@
+#include "app/session.h"
+#include "clock/frmmain.h"
+#include "clock/timesource.h"
+#include "skin/skinfiles.h"
+#include "skin/skinstore.h"
+#include "toolkit/failure.h"
+#include "toolkit/picturebox.h"
+
+#include "fakenativewindows.h"
+#include "testappdir.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SkinFont record;
+        record.setName(QStringLiteral("Courier New"));
+        record.Size = 11;
+        record.Color = 0x000000FF;
+        record.Bold = -1;
+        dir.write(QStringLiteral("Data/Skinfont.dat"), skin::encodeRecord(record));
+        skin::writePictureFile(dir.file(QStringLiteral("Data/Skinpic.pic")), skin::builtInFacePicture());
+    }
+
+    Environment environment() { return { dir.path(), &native, &time }; }
+
+    TestAppDir dir;
+    FakeNativeWindows native;
+    mdlClock::FixedTimeSource time { QStringLiteral("10:02:05") };
+};
+
+TEST_F(FrmMainTest, StartUpLoadsAndAppliesTheStyleAndTicksPrintTheShortTime)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    ASSERT_NE(form, nullptr);
+
+    toolkit::PictureBox& face = form->picScr();
+    EXPECT_EQ(face.size(), QSize(38, 17));
+    EXPECT_EQ(face.pos(), QPoint(6, 8));
+    EXPECT_EQ(face.font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(face.font().pointSizeF(), 11.0);
+    EXPECT_TRUE(face.font().bold());
+    EXPECT_EQ(face.foreColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(face.printedText().isEmpty()); // the first text comes with the first tick
+    EXPECT_EQ(form->tmrTime().interval(), 1000);
+    EXPECT_TRUE(form->tmrTime().isActive());
+
+    form->tmrTime_Timer();
+    EXPECT_EQ(face.toolTip(), QStringLiteral("10:02:05"));
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10:02") });
+
+    time.setTimeText(QStringLiteral("9:05:07 PM"));
+    form->tmrTime_Timer();
+    EXPECT_EQ(face.toolTip(), QStringLiteral("9:05:07 PM"));
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05") }); // one line, never more
+}
+
+TEST_F(FrmMainTest, WithoutATaskbarClockTheWindowIsThirtyTwipsWideAndNotDocked)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
+    EXPECT_EQ(form->size(), QSize(2, 0));
+    EXPECT_EQ(form->clockRect(), platform::ScreenRect {});
+}
+
+TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)
+{
+    QFile::remove(dir.file(QStringLiteral("Data/Skinpic.pic")));
+    Session session(environment());
+    try {
+        session.frmMain.load();
+        FAIL() << "the start-up went on without a picture";
+    } catch (const toolkit::AppError& error) {
+        EXPECT_EQ(error.failure(), toolkit::Failure::FileNotFound);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Skinpic.pic")));
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Ошибка 53")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "skin/skinfont.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SkinFont style(const QString& name, std::int16_t size, std::int32_t color, std::int16_t bold, std::int16_t italic)
+{
+    SkinFont record;
+    record.setName(name);
+    record.Size = size;
+    record.Color = color;
+    record.Bold = bold;
+    record.Italic = italic;
+    return record;
+}
+
+TEST(SkinRecord, ArialNinePointWhiteItalicHasTheDocumentedBytes)
+{
+    const QByteArray bytes = skin::encodeRecord(style(QStringLiteral("Arial"), 9, 0x00FFFFFF, 0, -1));
+    const QByteArray expected = QByteArray("Arial") + QByteArray(15, ' ')
+        + QByteArray::fromHex("0900" "ffffff00" "0000" "ffff");
+    EXPECT_EQ(bytes.toHex(' '), expected.toHex(' '));
+}
+
+TEST(SkinRecord, NameIsPaddedOrCutToTwentyCharacters)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray field;
+    };
+    const Case cases[] = {
+        { "shorter: padded with spaces", QStringLiteral("Tahoma"), QByteArray("Tahoma") + QByteArray(14, ' ') },
+        { "exactly twenty: no space", QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QByteArray("ABCDEFGHIJKLMNOPQRST") },
+        { "longer: its first twenty", QStringLiteral("Microsoft Sans Serif Bold"), QByteArray("Microsoft Sans Serif") },
+        { "empty: all spaces", QString(), QByteArray(20, ' ') },
+    };
+    for (const Case& c : cases) {
+        SkinFont record;
+        record.setName(c.name);
+        EXPECT_EQ(skin::encodeRecord(record).left(20), c.field) << c.what;
+        EXPECT_EQ(record.trimmedName(), QString::fromLatin1(c.field).trimmed()) << c.what;
+    }
+}
+
+TEST(SkinRecord, CyrillicNameRoundTripsThroughWindows1251)
+{
+    const SkinFont record = style(QStringLiteral("Шрифт Ёлка"), 12, 0x00123456, -1, 0);
+    const QByteArray bytes = skin::encodeRecord(record);
+    EXPECT_EQ(bytes.left(5).toHex(), QByteArray("d8f0e8f4f2")); // "Шрифт" in windows-1251
+    EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 0xA8);      // "Ё"
+    EXPECT_EQ(skin::decodeRecord(bytes), record);
+}
+
+TEST(SkinRecord, CharacterOutsideTheCodePageIsStoredAsQuestionMark)
+{
+    const QByteArray bytes = skin::encodeRecord(style(QStringLiteral("A\u4E2DB"), 9, 0, 0, 0));
+    EXPECT_EQ(bytes.left(3), QByteArray("A?B"));
+}
+
+TEST(SkinRecord, BooleansAreAllBitsOrNone)
+{
+    const QByteArray bytes = skin::encodeRecord(style(QStringLiteral("x"), 9, 0, -1, 0));
+    EXPECT_EQ(bytes.mid(26, 4).toHex(), QByteArray("ffff0000"));
+}
+
+TEST(SkinRecord, FieldsRoundTripIncludingNegativeAndExtremeValues)
+{
+    for (const SkinFont& record : { style(QStringLiteral("Arial"), -3, -1, 1, 2),
+             style(QStringLiteral("Verdana"), 32767, std::int32_t(0x8000000D), -1, -1),
+             style(QStringLiteral("Courier New"), -32768, 0x00010203, 0, 0) }) {
+        EXPECT_EQ(skin::decodeRecord(skin::encodeRecord(record)), record);
+    }
+}
+
+TEST(SkinRecord, ShortDataReadsAsZerosAndBytesPastTheRecordAreIgnored)
+{
+    const SkinFont empty = skin::decodeRecord({});
+    EXPECT_EQ(empty.Size, 0);
+    EXPECT_EQ(empty.Color, 0);
+    EXPECT_EQ(empty.Bold, 0);
+    EXPECT_EQ(empty.nameField(), QString(20, QChar(u'\0')));
+
+    // 21 bytes: the name and the low byte of Size.
+    const SkinFont partial = skin::decodeRecord(QByteArray("Arial") + QByteArray(15, ' ') + QByteArray(1, '\x0C'));
+    EXPECT_EQ(partial.trimmedName(), QStringLiteral("Arial"));
+    EXPECT_EQ(partial.Size, 12);
+    EXPECT_EQ(partial.Italic, 0);
+
+    const SkinFont full = style(QStringLiteral("Arial"), 9, 255, 0, -1);
+    EXPECT_EQ(skin::decodeRecord(skin::encodeRecord(full) + QByteArray("tail bytes")), full);
+}
+
+} // namespace
