@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds and runs the clock. On a desktop without a taskbar clock window the stand-in taskbar
+# comes first; with no display at all a virtual one is started, and a screenshot of the
+# clock's corner is written to build/run/screenshot.png.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TRAYFACE_BUILD_DIR:-$repo/build}"
+"$repo/tools/setup.sh"
+
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+virtual=0
+if [[ -z "${DISPLAY:-}" ]]; then
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -dpi 96 >/dev/null 2>&1 &
+    pids+=($!)
+    read -r -u "$fd" number
+    export DISPLAY=":$number"
+    virtual=1
+    echo "run: started a virtual display $DISPLAY"
+fi
+
+if ! xdotool search --classname --class TrayClockWClass >/dev/null 2>&1; then
+    coproc TASKBAR { exec "$build/bin/trayface-standin-taskbar"; }
+    pids+=("$TASKBAR_PID")
+    read -r -u "${TASKBAR[0]}" ready ids || true
+    echo "run: started the stand-in taskbar ($ready)"
+fi
+
+"$build/bin/trayface" &
+pids+=($!)
+clock_pid=$!
+
+if ((virtual)); then
+    sleep 2.5 # the face prints its first text at its first tick, a second after start
+    mkdir -p "$build/run"
+    read -r x y w h < <(xwininfo -id "$(xdotool search --class TrayClockWClass | head -n1)" |
+        awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
+    import -window root -crop "$((w + 40))x$((h + 20))+$((x - 20))+$((y - 10))" "$build/run/screenshot.png"
+    echo "run: the clock runs on $DISPLAY; screenshot of its corner: $build/run/screenshot.png"
+    echo "run: press Ctrl+C to stop"
+fi
+wait "$clock_pid"

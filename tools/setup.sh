@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (as root, from Debian's archive) and builds what
+# is out of date into build/. Sourced by run.sh and test.sh; "tests" as $1 adds the test tools.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TRAYFACE_BUILD_DIR:-$repo/build}"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-xtest0-dev
+          xvfb x11-utils xdotool imagemagick fonts-liberation fonts-dejavu-core)
+if [[ "${1:-}" == tests ]]; then
+    packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 x11-apps
+               clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "setup: installing ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "setup: missing packages; run as root:"
+        echo "  apt-get install -y ${missing[*]}"
+        exit 1
+    fi
+fi
+
+if [[ ! -f "$build/build.ninja" ]]; then
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TRAYFACE_CMAKE_ARGS:-}
+fi
+cmake --build "$build"
