@@ -15,7 +15,6 @@
 
 #include <functional>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,9 +106,8 @@ TEST_F(FrmHelpTest, BackAndForwardStepAndDropEveryErrorTheirStepRaises)
     }
 }
 
-TEST_F(FrmHelpTest, HomeDoesNotSwallowErrors)
+TEST_F(FrmHelpTest, LoadAndHomePassNavigationErrorsOn)
 {
-    form->load();
     struct ThrowingBrowser final : help::HelpBrowser {
         void Navigate(const QString&) override { throw std::runtime_error("navigation failed"); }
         void GoBack() override { }

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDirIterator>
 #include <QPointer>
 #include <QSet>
 #include <QTextBlock>
@@ -18,6 +17,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -296,9 +296,7 @@ TEST_F(HelpViewTest, OutsideAddressesGoToTheUsersProgramsNotIntoTheView)
         QDesktopServices::unsetUrlHandler(scheme);
     EXPECT_EQ(recorder.urls,
         (QList<QUrl> { QUrl(QStringLiteral("https://example.org/help")), QUrl(QStringLiteral("mailto:someone@example.org")) }));
-    Snapshot after = snapshot(view);
-    after.html = before.html; // the clicks leave a text cursor behind, nothing else
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(snapshot(view), before);
 }
 
 // The pages the build ships, opened in the view itself: every local link leads to a page the
