@@ -1,0 +1,592 @@
+#!/usr/bin/env python3
+"""trayface side by side with its peers on one virtual display: the built trayface (from a
+throw-away application folder, docked into the stand-in taskbar), the bare Qt reference clock
+(bench/reference_clock.cpp) and `xclock -digital -update 1` when it is installed.
+
+    bench/run_bench.py [--build DIR] [--rounds N] [--rest SECONDS] [--quick] [--json FILE]
+    bench/run_bench.py --soak SECONDS       resident memory over a long run at rest
+
+Each round starts the three programs one after another and measures, for each:
+  - start to the first painted window: from just before the process is started to the moment
+    the screen shows the window with its text (for trayface: the docked face with its first
+    text, and, apart, the docked face itself), as the probe (bench/probe.cpp) sees the pixels;
+  - resident and proportional memory (/proc/PID/smaps_rollup) 10 s after its start;
+  - CPU time and voluntary plus involuntary context switches of all its threads over a window
+    at rest (60 s; all three rest side by side);
+and for trayface: a click on the face to the mapped (and painted) menu, the menu's style
+command to the painted style editor, and the editor's OK to both skin files on disk.
+The figures are medians over the rounds. Python 3 standard library only.
+"""
+
+from __future__ import annotations
+
+import argparse
+import collections
+import datetime
+import json
+import os
+import platform
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+from typing import Callable, Optional
+
+REPO_ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO_ROOT / "tests" / "e2e"))
+import harness  # noqa: E402
+
+FACE_ORIGIN = (6, 8)  # picScr inside the docked window, in pixels at 96 dpi
+FACE_SIZE = (38, 17)
+REFERENCE_RECT = harness.Rect(100, 100, 58, 28)
+XCLOCK_RECT = harness.Rect(301, 101, 220, 30)  # the inside of a window with a 1-pixel border
+REST_POINTER = (700, 500)  # over the bare root window, away from every window measured
+MEMORY_DELAY = 10.0
+START_TIMEOUT = 15.0
+
+
+def now_ns() -> int:
+    return time.monotonic_ns()  # CLOCK_MONOTONIC, the clock the probe and the reference use
+
+
+def ms(nanoseconds: float) -> float:
+    return nanoseconds / 1e6
+
+
+# ---------------------------------------------------------------------------------------------
+# The probe
+
+
+class Probe:
+    """bench/probe.cpp on the display: one command a line in, one event a line out."""
+
+    def __init__(self, executable: Path, display: harness.VirtualDisplay):
+        self.process = subprocess.Popen([str(executable), str(display.width), str(display.height)],
+                                        env=display.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self._buffer = b""
+        self._lines: collections.deque = collections.deque()
+        if self.next(timeout=10) != ["ready"]:
+            raise harness.HarnessError("the probe did not start: " + self.process.stderr.read1().decode())
+
+    def send(self, command: str) -> None:
+        self.process.stdin.write(command.encode() + b"\n")
+        self.process.stdin.flush()
+
+    def next(self, timeout: float) -> Optional[list]:
+        """The next event's words, or None when none comes within timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while not self._lines:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            readable, _, _ = select.select([self.process.stdout], [], [], remaining)
+            if not readable:
+                continue
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                raise harness.HarnessError("the probe ended: " + self.process.stderr.read().decode())
+            self._buffer += chunk
+            *lines, self._buffer = self._buffer.split(b"\n")
+            self._lines.extend(line.decode().split() for line in lines if line)
+        words = self._lines.popleft()
+        if words[0] == "error":
+            raise harness.HarnessError("probe: " + " ".join(words[1:]))
+        return words
+
+    def expect(self, kind: str, timeout: float = 10.0) -> list:
+        """Skips events up to the next one of the kind; HarnessTimeout when none comes."""
+        deadline = time.monotonic() + timeout
+        while True:
+            words = self.next(max(0.0, deadline - time.monotonic()))
+            if words is None:
+                raise harness.HarnessTimeout(f"the probe reported no {kind} within {timeout} s")
+            if words[0] == kind:
+                return words
+
+    def drain(self) -> None:
+        while self.next(0.05) is not None:
+            pass
+
+    def watch(self, rect: harness.Rect) -> "Frame":
+        """Starts watching rect; returns its content now."""
+        self.send("unwatch")
+        self.drain_until_watch()
+        self.send(f"watch {rect.x} {rect.y} {rect.width} {rect.height}")
+        return Frame(self.expect("frame"))
+
+    def drain_until_watch(self) -> None:
+        # Events queued before this watch belong to the one before.
+        self.send("now")
+        self.expect("now")
+
+    def frames_until(self, accept: Callable[["Frame", list], bool], timeout: float) -> "Frame":
+        """Collects frames until accept(frame, frames so far) holds; returns that frame."""
+        seen: list = []
+        deadline = time.monotonic() + timeout
+        while True:
+            frame = Frame(self.expect("frame", max(0.0, deadline - time.monotonic())))
+            seen.append(frame)
+            if accept(frame, seen):
+                return frame
+
+    def close(self) -> None:
+        if self.process.poll() is None:
+            try:
+                self.send("quit")
+                self.process.wait(5)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+
+
+class Frame:
+    """One content of the watched rectangle, as the probe reported it."""
+
+    def __init__(self, words: list):
+        self.time = int(words[1])
+        self.hash = words[2]
+        self.changed = int(words[3])
+        self.colours = int(words[4])
+        self.dominant = int(words[5])
+
+    @property
+    def shows_something_drawn(self) -> bool:
+        """Changed, and not a plain fill: text or a picture is on it."""
+        return self.changed > 0 and self.colours >= 2
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes and their figures
+
+
+def _die_with_parent() -> None:
+    harness._die_with_parent()
+
+
+def launch(argv: list, env: dict, cwd: Optional[Path] = None) -> subprocess.Popen:
+    """Every program measured starts the same way: stdout a pipe, stderr a file."""
+    stderr = tempfile.TemporaryFile()
+    return subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=stderr, preexec_fn=_die_with_parent)
+
+
+def stop(process: Optional[subprocess.Popen]) -> None:
+    if process is not None and process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def memory_kb(pid: int) -> dict:
+    """Rss and Pss in kB from /proc/PID/smaps_rollup."""
+    values = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        name, _, rest = line.partition(":")
+        if name in ("Rss", "Pss"):
+            values[name] = int(rest.split()[0])
+    return values
+
+
+class Usage:
+    """CPU time (ns on the CPU, all threads, from schedstat; and utime+stime ticks) and context
+    switches (all threads) of a process at one moment."""
+
+    def __init__(self, pid: int):
+        self.cpu_ns = 0
+        self.switches = 0
+        self.threads = 0
+        for task in Path(f"/proc/{pid}/task").iterdir():
+            try:
+                self.cpu_ns += int((task / "schedstat").read_text().split()[0])
+                for line in (task / "status").read_text().splitlines():
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        self.switches += int(line.split()[1])
+                self.threads += 1
+            except (FileNotFoundError, ProcessLookupError):
+                pass  # a thread that ended meanwhile
+        stat = Path(f"/proc/{pid}/stat").read_text()
+        fields = stat[stat.rindex(")") + 2:].split()
+        self.ticks = int(fields[11]) + int(fields[12])  # utime and stime, fields 14 and 15
+
+
+class Program:
+    """One of the three programs in one round: how to start it, where it paints, its figures."""
+
+    def __init__(self, name: str):
+        self.name = name
+        self.process: Optional[subprocess.Popen] = None
+        self.started_ns = 0
+        self.figures: dict = {}
+
+    @property
+    def pid(self) -> int:
+        return self.process.pid
+
+    def running(self) -> bool:
+        return self.process is not None and self.process.poll() is None
+
+
+# ---------------------------------------------------------------------------------------------
+# The bench
+
+
+class Bench:
+    def __init__(self, args: argparse.Namespace):
+        self.args = args
+        build = Path(args.build).resolve()
+        self.trayface_bin = build / "bin" / "trayface"
+        self.taskbar_bin = build / "bin" / "trayface-standin-taskbar"
+        self.reference_bin = build / "bench" / "trayface_reference_clock"
+        self.probe_bin = build / "bench" / "trayface_bench_probe"
+        for path in (self.trayface_bin, self.taskbar_bin, self.reference_bin, self.probe_bin):
+            if not path.is_file():
+                sys.exit(f"run_bench: {path} is missing; build first (ninja -C {build})")
+        self.xclock = shutil.which("xclock")
+        self.display: Optional[harness.VirtualDisplay] = None
+        self.taskbar: Optional[harness.StandinTaskbar] = None
+        self.probe: Optional[Probe] = None
+        self.clock_rect: Optional[harness.Rect] = None
+        self.temp = tempfile.TemporaryDirectory(prefix="trayface-bench-")
+
+    def __enter__(self) -> "Bench":
+        self.display = harness.VirtualDisplay().start()
+        self.taskbar = harness.StandinTaskbar(self.display, executable=self.taskbar_bin).start()
+        self.clock_rect = harness.geometry(self.display, self.taskbar.clock_id)
+        self.probe = Probe(self.probe_bin, self.display)
+        return self
+
+    def __exit__(self, *exc) -> None:
+        for closer in (self.probe, self.taskbar, self.display):
+            if closer is not None:
+                try:
+                    closer.close() if not isinstance(closer, harness.VirtualDisplay) else closer.stop()
+                except Exception:  # noqa: BLE001 - cleaning up after a failure must go on
+                    pass
+        self.temp.cleanup()
+
+    # -- starting ------------------------------------------------------------------------------
+
+    @staticmethod
+    def wait_away_from_the_minute() -> None:
+        """The stand-in taskbar and both clocks change their digits at the minute; a start
+        measured across it could take the new digits for the first paint."""
+        while time.localtime().tm_sec >= 56:
+            time.sleep(0.2)
+
+    def trayface_env(self, round_dir: Path) -> dict:
+        env = dict(self.display.env)
+        runtime = round_dir / "runtime"
+        runtime.mkdir(mode=0o700)
+        for folder in ("config", "cache", "data"):
+            (round_dir / folder).mkdir()
+        env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(round_dir / "config"),
+                   XDG_CACHE_HOME=str(round_dir / "cache"), XDG_DATA_HOME=str(round_dir / "data"))
+        return env
+
+    def start_trayface(self, app: harness.AppDir, env: dict) -> Program:
+        program = Program("trayface")
+        clock = self.clock_rect
+        face = harness.Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
+        self.wait_away_from_the_minute()
+        before = self.probe.watch(face)
+        program.started_ns = now_ns()
+        program.process = launch([str(app.executable)], env, cwd=app.path)
+        # The docked face comes first with its picture, then its text at the first tick.
+        docked = self.probe.frames_until(lambda frame, _: frame.hash != before.hash, START_TIMEOUT)
+        text = self.probe.frames_until(lambda frame, _: frame.hash != docked.hash, START_TIMEOUT)
+        self.probe.send("unwatch")
+        program.figures["start_docked_ms"] = ms(docked.time - program.started_ns)
+        program.figures["start_ms"] = ms(text.time - program.started_ns)
+        return program
+
+    def start_window_program(self, name: str, argv: list, rect: harness.Rect) -> Program:
+        program = Program(name)
+        self.wait_away_from_the_minute()
+        self.probe.watch(rect)
+        program.started_ns = now_ns()
+        program.process = launch(argv, self.display.env)
+        painted = self.probe.frames_until(lambda frame, _: frame.shows_something_drawn, START_TIMEOUT)
+        self.probe.send("unwatch")
+        program.figures["start_ms"] = ms(painted.time - program.started_ns)
+        return program
+
+    def start_reference(self) -> Program:
+        rect = REFERENCE_RECT
+        program = self.start_window_program(
+            "reference", [str(self.reference_bin), "--at", str(rect.x), str(rect.y)], rect)
+        line = harness._read_line(program.process.stdout.fileno(), 5.0) or ""
+        if line.startswith("first-paint "):
+            program.figures["start_self_ms"] = ms(int(line.split()[1]) - program.started_ns)
+        return program
+
+    def start_xclock(self) -> Program:
+        rect = XCLOCK_RECT
+        geometry = f"{rect.width}x{rect.height}+{rect.x - 1}+{rect.y - 1}"
+        return self.start_window_program("xclock", [self.xclock, "-digital", "-update", "1", "-geometry", geometry],
+                                         rect)
+
+    # -- trayface's windows --------------------------------------------------------------------
+
+    def measure_menu_and_editor(self, program: Program, app: harness.AppDir) -> None:
+        """Click on the face to the menu, the style command to the editor, OK to the files."""
+        clock = self.clock_rect
+        face_centre = (clock.x + FACE_ORIGIN[0] + FACE_SIZE[0] // 2, clock.y + FACE_ORIGIN[1] + FACE_SIZE[1] // 2)
+        menu = self.open_window(f"click {face_centre[0]} {face_centre[1]}", minimum=(20, 100))
+        if menu is None:
+            return
+        program.figures["menu_map_ms"], program.figures["menu_paint_ms"], menu_rect = menu
+        point = self.style_command_point(menu_rect)
+        if point is None:
+            return
+        editor = self.open_window(f"click {point[0]} {point[1]}", minimum=(150, 150))
+        if editor is None:
+            return
+        program.figures["editor_map_ms"], program.figures["editor_paint_ms"], editor_rect = editor
+        ok = self.ok_button_point(editor_rect)
+        if ok is None:
+            return
+        self.probe.send(f"files {app.data_dir}")
+        self.probe.drain_until_watch()
+        self.probe.send(f"click {ok[0]} {ok[1]}")
+        clicked = int(self.probe.expect("clicked")[1])
+        landed: dict = {}
+        deadline = time.monotonic() + 5
+        while set(landed) != {"Skinfont.dat", "Skinpic.pic"} and time.monotonic() < deadline:
+            words = self.probe.next(max(0.0, deadline - time.monotonic()))
+            if words and words[0] == "file" and words[2] in ("Skinfont.dat", "Skinpic.pic"):
+                landed.setdefault(words[2], int(words[1]))
+        if len(landed) == 2:
+            program.figures["commit_ms"] = ms(max(landed.values()) - clicked)
+
+    def open_window(self, action: str, minimum: tuple) -> Optional[tuple]:
+        """(ms to mapped, ms to painted, rect) of the window that the action opens."""
+        self.probe.send(f"watch-mapped {minimum[0]} {minimum[1]}")
+        self.probe.drain_until_watch()
+        self.probe.send(action)
+        acted = int(self.probe.expect("clicked")[1])
+        try:
+            mapped = self.probe.expect("map", 5.0)
+        except harness.HarnessTimeout:
+            self.probe.send("unwatch")
+            return None
+        rect = harness.Rect(*(int(word) for word in mapped[3:7]))
+        painted = self.probe.frames_until(lambda frame, _: frame.shows_something_drawn, 10.0)
+        self.probe.send("unwatch")
+        return ms(int(mapped[1]) - acted), ms(painted.time - acted), rect
+
+    @staticmethod
+    def style_command_point(menu: harness.Rect) -> Optional[tuple]:
+        return None  # the menu has not landed yet
+
+    @staticmethod
+    def ok_button_point(editor: harness.Rect) -> Optional[tuple]:
+        return None  # the editor has not landed yet
+
+    # -- rounds --------------------------------------------------------------------------------
+
+    def run_round(self, number: int) -> list:
+        round_dir = Path(self.temp.name) / f"round{number}"
+        round_dir.mkdir()
+        app = harness.AppDir(self.trayface_bin)
+        programs: list = []
+        try:
+            self.probe.send(f"move {REST_POINTER[0]} {REST_POINTER[1]}")
+            self.probe.expect("moved")
+            programs.append(self.start_trayface(app, self.trayface_env(round_dir)))
+            programs.append(self.start_reference())
+            if self.xclock:
+                programs.append(self.start_xclock())
+            for program in programs:
+                if not program.running():
+                    raise harness.HarnessError(f"{program.name} ended at start")
+
+            for program in programs:
+                delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+                memory = memory_kb(program.pid)
+                program.figures["rss_mb"] = memory["Rss"] / 1024
+                program.figures["pss_mb"] = memory["Pss"] / 1024
+
+            before = {program.name: Usage(program.pid) for program in programs}
+            time.sleep(self.args.rest)
+            for program in programs:
+                after = Usage(program.pid)
+                start = before[program.name]
+                scale = 60.0 / self.args.rest
+                program.figures["cpu_ms"] = ms(after.cpu_ns - start.cpu_ns) * scale
+                program.figures["cpu_ticks_ms"] = (after.ticks - start.ticks) * 1000 / os.sysconf("SC_CLK_TCK") * scale
+                program.figures["switches"] = (after.switches - start.switches) * scale
+                program.figures["threads"] = after.threads
+
+            self.measure_menu_and_editor(programs[0], app)
+            return programs
+        finally:
+            for program in programs:
+                stop(program.process)
+            app.cleanup()
+
+    def run(self) -> dict:
+        rounds = []
+        for number in range(1, self.args.rounds + 1):
+            programs = self.run_round(number)
+            rounds.append({program.name: program.figures for program in programs})
+            print(f"round {number}: " + "; ".join(
+                f"{name} " + ", ".join(f"{key} {value:.1f}" for key, value in figures.items())
+                for name, figures in rounds[-1].items()), file=sys.stderr, flush=True)
+        return {"rounds": rounds, "rest_seconds": self.args.rest}
+
+    def soak(self, seconds: float) -> None:
+        """Resident memory of the three, at rest side by side, sampled over seconds."""
+        round_dir = Path(self.temp.name) / "soak"
+        round_dir.mkdir()
+        app = harness.AppDir(self.trayface_bin)
+        programs = [self.start_trayface(app, self.trayface_env(round_dir)), self.start_reference()]
+        if self.xclock:
+            programs.append(self.start_xclock())
+        try:
+            time.sleep(MEMORY_DELAY)
+            interval = max(10.0, seconds / 10)
+            start = time.monotonic()
+            samples = {program.name: [] for program in programs}
+            while True:
+                elapsed = time.monotonic() - start
+                for program in programs:
+                    memory = memory_kb(program.pid)
+                    samples[program.name].append((elapsed, memory["Rss"], memory["Pss"]))
+                if elapsed >= seconds:
+                    break
+                time.sleep(min(interval, seconds - elapsed))
+            print(f"resident memory at rest over {seconds:.0f} s, sampled every {interval:.0f} s (kB):")
+            for name, rows in samples.items():
+                rss = [row[1] for row in rows]
+                print(f"  {name:10} Rss first {rss[0]}, last {rss[-1]}, max {max(rss)}, "
+                      f"growth {rss[-1] - rss[0]:+d}; Pss growth {rows[-1][2] - rows[0][2]:+d}")
+        finally:
+            for program in programs:
+                stop(program.process)
+            app.cleanup()
+
+
+# ---------------------------------------------------------------------------------------------
+# The table
+
+ROWS = [
+    # key, label, target (trayface's limit as (kind, value)): ratio to both peers, ratio to the
+    # reference clock, or a fixed bound in ms
+    ("start_ms", "start -> first painted window, ms", ("ratio_reference", 1.5)),
+    ("start_docked_ms", "  trayface: start -> docked face, before its text", None),
+    ("start_self_ms", "  reference: start -> its own first-paint mark", None),
+    ("rss_mb", "resident memory after 10 s, MB", None),
+    ("pss_mb", "proportional memory after 10 s, MB", ("ratio_reference", 1.2)),
+    ("cpu_ms", "CPU time per 60 s at rest, ms", ("ratio_peers", 1.0)),
+    ("cpu_ticks_ms", "  the same from utime+stime (10 ms ticks)", None),
+    ("switches", "context switches per 60 s at rest", ("ratio_peers", 1.0)),
+    ("threads", "threads", None),
+    ("menu_map_ms", "click on the face -> menu mapped, ms", ("bound", 50)),
+    ("menu_paint_ms", "click on the face -> menu painted, ms", None),
+    ("editor_map_ms", "style command -> editor mapped, ms", None),
+    ("editor_paint_ms", "style command -> editor painted, ms", ("bound", 300)),
+    ("commit_ms", "OK -> both skin files on disk, ms", ("bound", 20)),
+]
+
+
+def medians(results: dict) -> dict:
+    collected: dict = collections.defaultdict(lambda: collections.defaultdict(list))
+    for round_figures in results["rounds"]:
+        for name, figures in round_figures.items():
+            for key, value in figures.items():
+                collected[name][key].append(value)
+    return {name: {key: statistics.median(values) for key, values in figures.items()}
+            for name, figures in collected.items()}
+
+
+def verdict(target: Optional[tuple], value: Optional[float], reference: Optional[float],
+            xclock: Optional[float]) -> str:
+    if target is None or value is None:
+        return ""
+    kind, limit = target
+    if kind == "bound":
+        return f"< {limit} ms: " + ("met" if value < limit else "missed")
+    peers = [reference] if kind == "ratio_reference" else [reference, xclock]
+    ratios = [value / peer for peer in peers if peer]
+    if not ratios:
+        return ""
+    met = all(ratio <= limit for ratio in ratios)
+    who = "ref" if kind == "ratio_reference" else "both"
+    return f"<= {limit:g} x {who}: " + ("met" if met else "missed")
+
+
+def table(results: dict) -> str:
+    figures = medians(results)
+    trayface, reference, xclock = (figures.get(name, {}) for name in ("trayface", "reference", "xclock"))
+
+    def cell(value: Optional[float]) -> str:
+        if value is None:
+            return "-"
+        return f"{value:.2f}" if abs(value) < 10 else f"{value:.1f}" if abs(value) < 1000 else f"{value:.0f}"
+
+    def ratio(value: Optional[float], peer: Optional[float]) -> str:
+        return f"{value / peer:.2f}" if value is not None and peer else "-"
+
+    header = f"{'figure':52} {'trayface':>9} {'reference':>9} {'xclock':>9} {'x ref':>6} {'x xclock':>8}  target"
+    lines = [header, "-" * len(header)]
+    for key, label, target in ROWS:
+        value, ref, xc = trayface.get(key), reference.get(key), xclock.get(key)
+        if value is None and ref is None and xc is None:
+            continue
+        lines.append(f"{label:52} {cell(value):>9} {cell(ref):>9} {cell(xc):>9} {ratio(value, ref):>6} "
+                     f"{ratio(value, xc):>8}  {verdict(target, value, ref, xc)}")
+    return "\n".join(lines)
+
+
+def describe_machine(rounds: int, rest: float) -> str:
+    model = ""
+    try:
+        model = next(line.split(":", 1)[1].strip() for line in Path("/proc/cpuinfo").read_text().splitlines()
+                     if line.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    fonts = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True).stdout.splitlines()
+    return (f"{datetime.datetime.now().astimezone():%Y-%m-%d %H:%M %Z}; {model}, {os.cpu_count()} CPUs; "
+            f"Linux {platform.release()}; {len(set(fonts))} font families; Xvfb 1024x768x24; "
+            f"medians of {rounds} round(s), {rest:g} s at rest")
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=str(REPO_ROOT / "build"), help="the build folder (default: build/)")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rest", type=float, default=60.0, help="seconds of the window at rest")
+    parser.add_argument("--quick", action="store_true", help="one round with 10 s at rest")
+    parser.add_argument("--json", help="also write every round's figures to this file")
+    parser.add_argument("--soak", type=float, metavar="SECONDS", help="only sample resident memory over SECONDS")
+    args = parser.parse_args()
+    if args.quick:
+        args.rounds, args.rest = 1, 10.0
+    if args.rounds < 1 or args.rest <= 0:
+        parser.error("--rounds and --rest need positive values")
+
+    with Bench(args) as bench:
+        if args.soak:
+            bench.soak(args.soak)
+            return 0
+        results = bench.run()
+    print(describe_machine(args.rounds, args.rest))
+    print(table(results))
+    if args.json:
+        Path(args.json).write_text(json.dumps(results, indent=2))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
