@@ -56,6 +56,14 @@ void BM_TimeText(benchmark::State& state)
 }
 BENCHMARK(BM_TimeText)->Unit(benchmark::kMicrosecond);
 
+// What the time of day costs before any formatting: the clock and the C library's time zone.
+void BM_CurrentTime(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QTime::currentTime());
+}
+BENCHMARK(BM_CurrentTime)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,0 +1,85 @@
+#include "toolkit/picturebox.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class PictureBoxRepaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QImage picture(38, 17, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        box.setAutoSize(true);
+        box.setPicture(picture);
+        box.installEventFilter(&counter);
+        box.show();
+        settle();
+        box.print(QStringLiteral("10:02"));
+        settle();
+        ASSERT_GT(counter.paints, 0) << "the box never painted";
+        counter.paints = 0;
+    }
+
+    // Lets the event loop turn a few times, as it does between two ticks.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    int paintsAfter(const std::function<void()>& change)
+    {
+        counter.paints = 0;
+        change();
+        settle();
+        return counter.paints;
+    }
+
+    toolkit::PictureBox box;
+    PaintCounter counter;
+};
+
+TEST_F(PictureBoxRepaintTest, RepaintsOnlyWhenWhatItShowsChanges)
+{
+    struct Case {
+        const char* what;
+        std::function<void(toolkit::PictureBox&)> change;
+        int paints;
+        QStringList printed;
+    };
+    const QString same = QStringLiteral("10:02");
+    const Case cases[] = {
+        { "the same text again", [&](auto& b) { b.cls(); b.print(same); }, 0, { same } },
+        { "a new text", [](auto& b) { b.cls(); b.print(QStringLiteral("10:03")); }, 1, { QStringLiteral("10:03") } },
+        { "the old text back", [&](auto& b) { b.cls(); b.print(same); }, 1, { same } },
+        { "cleared, printed twice, cleared and printed again", [&](auto& b) { b.cls(); b.print(QStringLiteral("x")); b.print(QStringLiteral("y")); b.cls(); b.print(same); }, 0, { same } },
+        { "cleared and left empty", [](auto& b) { b.cls(); }, 1, {} },
+        { "nothing printed again", [](auto& b) { b.cls(); }, 0, {} },
+        { "two lines", [&](auto& b) { b.print(same); b.print(same); }, 1, { same, same } },
+        { "the same text in another colour", [&](auto& b) { b.cls(); b.setForeColor(Qt::red); b.print(same); b.print(same); }, 1, { same, same } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(paintsAfter([&] { c.change(box); }), c.paints) << c.what;
+        EXPECT_EQ(box.printedText(), c.printed) << c.what;
+    }
+}
+
+} // namespace
