@@ -2,6 +2,7 @@
 
 #include "clock/shorttime.h"
 
+#include <algorithm>
 #include <array>
 
 namespace mdlClock {
@@ -131,39 +132,43 @@ QString TimeFormatter::format(QTime time) const
 
 QString TimeFormatter::formatByPieces(QTime time) const
 {
-    QString out;
-    out.reserve(m_capacity);
-    const bool morning = time.hour() < 12;
+    // One allocation: the text is written straight into a string long enough for any time.
+    QString out(m_capacity, Qt::Uninitialized);
+    QChar* cursor = out.data();
+    const auto appendText = [&cursor](const QString& text) {
+        std::copy(text.cbegin(), text.cend(), cursor);
+        cursor += text.size();
+    };
+    const auto appendNumber = [&cursor, this](int value, bool padded) {
+        if (padded || value >= 10)
+            *cursor++ = QChar(char16_t(m_zeroDigit + value / 10));
+        *cursor++ = QChar(char16_t(m_zeroDigit + value % 10));
+    };
+    const int hour = time.hour();
     for (const Piece& piece : m_pieces) {
         switch (piece.field) {
         case Field::Text:
-            out += piece.text;
+            appendText(piece.text);
             break;
         case Field::Hour12:
-            appendNumber(out, time.hour() % 12 == 0 ? 12 : time.hour() % 12, piece.padded);
+            appendNumber(hour % 12 == 0 ? 12 : hour % 12, piece.padded);
             break;
         case Field::Hour24:
-            appendNumber(out, time.hour(), piece.padded);
+            appendNumber(hour, piece.padded);
             break;
         case Field::Minute:
-            appendNumber(out, time.minute(), piece.padded);
+            appendNumber(time.minute(), piece.padded);
             break;
         case Field::Second:
-            appendNumber(out, time.second(), piece.padded);
+            appendNumber(time.second(), piece.padded);
             break;
         case Field::AmPm:
-            out += morning ? piece.text : piece.pmText;
+            appendText(hour < 12 ? piece.text : piece.pmText);
             break;
         }
     }
+    out.truncate(cursor - out.constData());
     return out;
-}
-
-void TimeFormatter::appendNumber(QString& out, int value, bool padded) const
-{
-    if (padded || value >= 10)
-        out += QChar(char16_t(m_zeroDigit + value / 10));
-    out += QChar(char16_t(m_zeroDigit + value % 10));
 }
 
 SystemTimeSource::SystemTimeSource(const QLocale& locale)

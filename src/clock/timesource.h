@@ -33,7 +33,6 @@ private:
     bool takeApart();
     bool piecesAgreeWithLocale() const;
     QString formatByPieces(QTime time) const;
-    void appendNumber(QString& out, int value, bool padded) const;
 
     QLocale m_locale;
     QString m_format;

@@ -1,5 +1,6 @@
 #include "toolkit/picturebox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,12 @@ PictureBox::PictureBox(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The event loop announces each turn, before it waits and when it goes on without waiting.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PictureBox::repaintIfChanged);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &PictureBox::repaintIfChanged);
+        m_checkEachTurn = true;
+    }
 }
 
 void PictureBox::setPicture(const QImage& picture)
@@ -66,17 +73,21 @@ QStringList PictureBox::printedText() const
 }
 
 // A cls() followed by the same print() is the clock's every second; the check waits for the
-// event loop so that such a pair costs no repaint.
+// event loop's next turn so that such a pair costs no repaint. Waiting for the turn that the
+// loop announces anyway costs no event of its own, so no extra wake-up of the loop.
 void PictureBox::textChanged()
 {
     if (m_repaintCheckPending)
         return;
     m_repaintCheckPending = true;
-    QMetaObject::invokeMethod(this, &PictureBox::repaintIfChanged, Qt::QueuedConnection);
+    if (!m_checkEachTurn)
+        QMetaObject::invokeMethod(this, &PictureBox::repaintIfChanged, Qt::QueuedConnection);
 }
 
 void PictureBox::repaintIfChanged()
 {
+    if (!m_repaintCheckPending)
+        return;
     m_repaintCheckPending = false;
     if (m_lines != m_paintedLines)
         update();

@@ -66,6 +66,7 @@ private:
     std::vector<PrintedLine> m_paintedLines;
     QPoint m_printPosition;
     bool m_repaintCheckPending = false;
+    bool m_checkEachTurn = false;
 };
 
 } // namespace toolkit
