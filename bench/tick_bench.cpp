@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 struct Fixture {
@@ -29,6 +31,9 @@ struct Fixture {
         skin::writePictureFile(dir.filePath(QStringLiteral("Data/Skinpic.pic")), skin::builtInFacePicture());
         session.frmMain.load();
         session.frmMain.get()->tmrTime().stop();
+        // The first tick loads the font database; the ticks measured are the ones after it.
+        session.frmMain.get()->tmrTime_Timer();
+        QCoreApplication::processEvents();
     }
 
     QTemporaryDir dir;
@@ -37,14 +42,19 @@ struct Fixture {
     Session session { { QDir::toNativeSeparators(dir.path()), native.get(), &time } };
 };
 
+// Also reports how much the heap in use grew over the run: a tick that leaks shows here.
 void BM_Tick(benchmark::State& state)
 {
     static Fixture fixture;
     FrmMain& form = *fixture.session.frmMain.get();
+    const std::size_t heapBefore = mallinfo2().uordblks;
     for (auto _ : state) {
         form.tmrTime_Timer();
         QCoreApplication::processEvents();
     }
+    const auto growth = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
+    state.counters["heap_growth_bytes"] = growth;
+    state.counters["heap_growth_per_tick"] = benchmark::Counter(growth, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
 
