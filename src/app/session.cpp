@@ -1,12 +1,18 @@
 #include "app/session.h"
 
 #include "clock/frmmain.h"
+#include "menu/frmmenu.h"
 
 Session::Session(Environment environment)
     : m_environment(std::move(environment))
 {
     frmMain.setFactory([this] {
         auto* form = new FrmMain(*this);
+        form->load();
+        return form;
+    });
+    frmMenu.setFactory([this] {
+        auto* form = new FrmMenu(*this);
         form->load();
         return form;
     });
