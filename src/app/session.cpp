@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "clock/frmmain.h"
+#include "help/frmhelp.h"
 #include "menu/frmmenu.h"
 
 Session::Session(Environment environment)
@@ -13,6 +14,11 @@ Session::Session(Environment environment)
     });
     frmMenu.setFactory([this] {
         auto* form = new FrmMenu(*this);
+        form->load();
+        return form;
+    });
+    frmHelp.setFactory([this] {
+        auto* form = new FrmHelp(*this);
         form->load();
         return form;
     });
