@@ -2,7 +2,7 @@
 
 #include "app/session.h"
 #include "menu/maketopmost.h"
-#include "menu/menucommand.h"
+#include "menu/menucommandtable.h"
 #include "menu/menucommands.h"
 #include "menu/menulayout.h"
 #include "menu/menuplacement.h"

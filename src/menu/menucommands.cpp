@@ -2,7 +2,7 @@
 
 #include "app/session.h"
 #include "menu/abouttext.h"
-#include "menu/menucommand.h"
+#include "menu/menucommandtable.h"
 #include "menu/tasktimer.h"
 #include "toolkit/messagebox.h"
 

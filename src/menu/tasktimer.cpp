@@ -22,13 +22,14 @@ std::optional<QString> launchTaskTimer(const QString& appDir)
     QFile file(timerFile);
     if (!file.exists())
         return QStringLiteral("Не найден файл с папкой таймера задач:\n%1").arg(timerFile);
+    const QString unreadable = QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
+        return unreadable;
     const QByteArray content = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
     if (readFailed)
-        return QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
+        return unreadable;
 
     const QString program = taskTimerProgram(content);
     // An empty working directory leaves the new process in ours; the process id is not kept.

@@ -1,5 +1,5 @@
 #include "menu/abouttext.h"
-#include "menu/menucommand.h"
+#include "menu/menucommandtable.h"
 #include "menu/menulayout.h"
 #include "menu/menuplacement.h"
 #include "menu/pointerrule.h"

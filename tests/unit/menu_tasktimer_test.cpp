@@ -92,6 +92,9 @@ protected:
 
 TEST_F(TaskTimerLaunch, StartsTheProgramWithNoArgumentsInOurWorkingDirectory)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a shell script stands in for the task timer";
+#endif
     const QString folder = installTimer();
     dir.write(QStringLiteral("Data/Timer.txt"), windows1251(QDir::toNativeSeparators(folder)));
 
@@ -120,6 +123,9 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
     EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось прочитать"))) << message->toStdString();
     QDir().rmdir(timerFile);
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a shell script stands in for the task timer";
+#endif
     // Nothing to start at the built path, with and without a trailing line break.
     const QString folder = installTimer();
     for (const QByteArray& content : { QByteArray("/nonexistent/folder"), QFile::encodeName(folder) + "\n" }) {

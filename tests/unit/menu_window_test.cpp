@@ -369,6 +369,9 @@ TEST_F(MenuWindowTest, ATaskTimerThatCannotStartShowsTheMessageAndTheProgramGoes
 
 TEST_F(MenuWindowTest, ATaskTimerThatStartsUnloadsTheMenu)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a shell script stands in for the task timer";
+#endif
     const QString folder = dir.file(QStringLiteral("timer"));
     QDir().mkpath(folder);
     QFile script(folder + QStringLiteral("/Timer.exe"));

@@ -1,4 +1,4 @@
-#include "menu/menucommand.h"
+#include "menu/menucommandtable.h"
 
 namespace menu {
 
