@@ -1,12 +1,18 @@
 #include "app/session.h"
 
 #include "clock/frmmain.h"
+#include "editor/frmskins.h"
 
 Session::Session(Environment environment)
     : m_environment(std::move(environment))
 {
     frmMain.setFactory([this] {
         auto* form = new FrmMain(*this);
+        form->load();
+        return form;
+    });
+    frmSkins.setFactory([this] {
+        auto* form = new FrmSkins(*this);
         form->load();
         return form;
     });
