@@ -67,8 +67,10 @@ FrmSkins::~FrmSkins() = default;
 QLabel* FrmSkins::createLabel(const QString& caption, const QRect& geometry)
 {
     auto* label = new QLabel(caption, this);
-    label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The window font may be wider than the one the layout was drawn for: a caption grows to
+    // the right rather than lose its last letters.
+    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(label->sizeHint())));
     return label;
 }
 
@@ -86,6 +88,7 @@ void FrmSkins::createFontList()
     m_lstFonts->setObjectName(QStringLiteral("lstFonts"));
     m_lstFonts->setGeometry(toolkit::twipsRect(120, 360, 2415, 2370));
     m_lstFonts->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstFonts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_lstFonts, &QListWidget::itemSelectionChanged, this, &FrmSkins::lstFonts_Click);
 }
 

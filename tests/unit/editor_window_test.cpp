@@ -72,8 +72,10 @@ TEST_F(EditorTest, EveryControlStandsAtItsPlace)
         SCOPED_TRACE(place.twips.x());
         const QRect expected = toolkit::twipsRect(place.twips.x(), place.twips.y(), place.twips.width(), place.twips.height());
         EXPECT_EQ(place.control->pos(), expected.topLeft());
-        // The arrows size themselves to their pictures.
-        if (place.control != &form.picUp() && place.control != &form.picDown()) {
+        // The arrows size themselves to their pictures; a label grows to fit its caption.
+        if (qobject_cast<const QLabel*>(place.control) != nullptr && !qobject_cast<const editor::ImageButton*>(place.control)) {
+            EXPECT_EQ(place.control->size(), expected.size().expandedTo(place.control->sizeHint()));
+        } else if (place.control != &form.picUp() && place.control != &form.picDown()) {
             EXPECT_EQ(place.control->size(), expected.size());
         }
     }
