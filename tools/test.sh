@@ -14,8 +14,5 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
-for stage in "$repo"/tests/stages/*.sh; do
-    [[ -e "$stage" ]] || continue
-    bash "$stage" || status=1
-done
+bash "$repo/tests/windows/run.sh" || status=1
 exit "$status"

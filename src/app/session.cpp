@@ -2,6 +2,7 @@
 
 #include "clock/frmmain.h"
 #include "editor/frmskins.h"
+#include "help/frmhelp.h"
 
 Session::Session(Environment environment)
     : m_environment(std::move(environment))
@@ -13,6 +14,11 @@ Session::Session(Environment environment)
     });
     frmSkins.setFactory([this] {
         auto* form = new FrmSkins(*this);
+        form->load();
+        return form;
+    });
+    frmHelp.setFactory([this] {
+        auto* form = new FrmHelp(*this);
         form->load();
         return form;
     });

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where taskbar_fixture puts its windows, shared by the fixture and the tests that look for
+// them. Every window is borderless, so a child's outer rectangle starts at its offset inside
+// the parent's client area and the screen position of the clock is the sum of the offsets.
+
+namespace fixture {
+
+struct Placement {
+    int x = 0; // relative to the parent's client area, or the screen for a top-level window
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+inline constexpr const char* kTrayClass = "Shell_TrayWnd";
+inline constexpr const char* kNotifyClass = "TrayNotifyWnd";
+inline constexpr const char* kClockClass = "TrayClockWClass";
+// A top-level window of the fixture's own holding the edit control that records keystrokes.
+inline constexpr const char* kInputClass = "TrayfaceFixtureInput";
+
+// The tray lies along the bottom of a 1024x768 screen (the size run.sh gives Xvfb).
+inline constexpr Placement kTray { 0, 728, 1024, 40 };
+inline constexpr Placement kNotify { 824, 4, 190, 32 }; // inside the tray
+inline constexpr Placement kClock { 120, 1, 60, 30 }; // inside the notification area
+inline constexpr Placement kInput { 100, 100, 300, 60 };
+
+// The fixture gives up by itself after this long, so a crashed test leaves nothing behind.
+inline constexpr unsigned kLifetimeMs = 120'000;
+
+} // namespace fixture

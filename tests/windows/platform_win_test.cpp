@@ -1,0 +1,385 @@
+// The Win32 backend against a live stand-in taskbar: taskbar_fixture runs as a process of
+// its own, as the real taskbar does, and the tests find, measure and type into its windows.
+
+#include "clock/docksize.h"
+#include "fixture_layout.h"
+#include "platform/nativewindows.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using platform::kNullWindow;
+using platform::ScreenRect;
+using platform::WindowHandle;
+
+using namespace std::chrono_literals;
+
+HWND toHwnd(WindowHandle handle)
+{
+    return reinterpret_cast<HWND>(handle);
+}
+
+WindowHandle fromHwnd(HWND window)
+{
+    return reinterpret_cast<WindowHandle>(window);
+}
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Polls until the condition holds or the time is up; answers whether it held.
+template <typename Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string windowsError(const char* what)
+{
+    std::ostringstream text;
+    text << what << " failed with error " << GetLastError();
+    return text.str();
+}
+
+// taskbar_fixture.exe (beside this program) running in a temporary directory of its own.
+class FixtureProcess {
+public:
+    explicit FixtureProcess(std::string directory)
+        : m_directory(std::move(directory))
+    {
+    }
+
+    FixtureProcess(const FixtureProcess&) = delete;
+    FixtureProcess& operator=(const FixtureProcess&) = delete;
+
+    ~FixtureProcess()
+    {
+        if (m_process.hProcess != nullptr) {
+            TerminateProcess(m_process.hProcess, 0);
+            WaitForSingleObject(m_process.hProcess, 5000);
+            CloseHandle(m_process.hThread);
+            CloseHandle(m_process.hProcess);
+        }
+        DeleteFileA(readyFile().c_str());
+        DeleteFileA(typedFile().c_str());
+        RemoveDirectoryA(m_directory.c_str());
+    }
+
+    // Starts the fixture and waits for its ready file; an empty answer means success.
+    std::string start()
+    {
+        if (CreateDirectoryA(m_directory.c_str(), nullptr) == 0)
+            return windowsError("CreateDirectoryA");
+        std::string commandLine = "\"" + fixtureExecutable() + "\" \"" + readyFile() + "\" \""
+            + typedFile() + "\"";
+        STARTUPINFOA startup {};
+        startup.cb = sizeof startup;
+        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                nullptr, &startup, &m_process)
+            == 0)
+            return windowsError("CreateProcessA");
+
+        const bool ready = waitFor(
+            [this] {
+                return readFile(readyFile()).has_value()
+                    || WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0;
+            },
+            20s);
+        DWORD exitCode = 0;
+        if (GetExitCodeProcess(m_process.hProcess, &exitCode) != 0 && exitCode != STILL_ACTIVE)
+            return "taskbar_fixture exited with code " + std::to_string(exitCode);
+        return ready ? std::string() : "taskbar_fixture did not become ready in time";
+    }
+
+    DWORD processId() const { return m_process.dwProcessId; }
+
+    std::string readyFile() const { return m_directory + "\\ready"; }
+    std::string typedFile() const { return m_directory + "\\typed.txt"; }
+
+private:
+    static std::string fixtureExecutable()
+    {
+        char path[MAX_PATH] {};
+        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string executable(path, length);
+        return executable.substr(0, executable.find_last_of("\\/") + 1) + "taskbar_fixture.exe";
+    }
+
+    std::string m_directory;
+    PROCESS_INFORMATION m_process {};
+};
+
+std::string freshTemporaryDirectory()
+{
+    char base[MAX_PATH] {};
+    const DWORD length = GetTempPathA(MAX_PATH, base);
+    return std::string(base, length) + "trayface-taskbar-" + std::to_string(GetCurrentProcessId());
+}
+
+// A borderless window of this process, made a child so that SetParent docks it as a child.
+class OwnWindow {
+public:
+    explicit OwnWindow(int width, int height)
+    {
+        WNDCLASSEXA windowClass {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kClass;
+        RegisterClassExA(&windowClass); // fails harmlessly when already registered
+        m_window = CreateWindowExA(WS_EX_NOACTIVATE, kClass, nullptr, WS_POPUP, 0, 0, width,
+            height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (m_window != nullptr)
+            SetWindowLongPtrA(m_window, GWL_STYLE, WS_CHILD | WS_CLIPSIBLINGS);
+    }
+
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+
+    ~OwnWindow()
+    {
+        if (m_window != nullptr)
+            DestroyWindow(m_window);
+    }
+
+    HWND handle() const { return m_window; }
+
+    // Destroys the window now and hands back its stale handle.
+    WindowHandle destroy()
+    {
+        const WindowHandle stale = fromHwnd(m_window);
+        DestroyWindow(m_window);
+        m_window = nullptr;
+        return stale;
+    }
+
+    static constexpr const char* kClass = "TrayfaceTestWindow";
+
+private:
+    HWND m_window = nullptr;
+};
+
+constexpr ScreenRect expectedClockRect()
+{
+    using namespace fixture;
+    const int left = kTray.x + kNotify.x + kClock.x;
+    const int top = kTray.y + kNotify.y + kClock.y;
+    return { left, top, left + kClock.width, top + kClock.height };
+}
+
+class WinNativeWindowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_fixture = std::make_unique<FixtureProcess>(freshTemporaryDirectory());
+        s_startError = s_fixture->start();
+    }
+
+    static void TearDownTestSuite() { s_fixture.reset(); }
+
+    void SetUp() override { ASSERT_EQ(s_startError, "") << "the fixture taskbar is not running"; }
+
+    DWORD ownerProcess(WindowHandle window) const
+    {
+        DWORD process = 0;
+        GetWindowThreadProcessId(toHwnd(window), &process);
+        return process;
+    }
+
+    WindowHandle findClock()
+    {
+        const WindowHandle tray = m_windows->findTopLevel(fixture::kTrayClass);
+        const WindowHandle notify = m_windows->findChild(tray, fixture::kNotifyClass);
+        return m_windows->findChild(notify, fixture::kClockClass);
+    }
+
+    static std::unique_ptr<FixtureProcess> s_fixture;
+    static std::string s_startError;
+    std::unique_ptr<platform::NativeWindows> m_windows = platform::createNativeWindows();
+};
+
+std::unique_ptr<FixtureProcess> WinNativeWindowsTest::s_fixture;
+std::string WinNativeWindowsTest::s_startError;
+
+TEST_F(WinNativeWindowsTest, ThreeStepSearchFindsTheFixturesClock)
+{
+    const WindowHandle tray = m_windows->findTopLevel(fixture::kTrayClass);
+    const WindowHandle notify = m_windows->findChild(tray, fixture::kNotifyClass);
+    const WindowHandle clock = m_windows->findChild(notify, fixture::kClockClass);
+
+    ASSERT_NE(clock, kNullWindow);
+    // Wine's explorer has a Shell_TrayWnd of its own; the topmost one must be the fixture's.
+    EXPECT_EQ(ownerProcess(tray), s_fixture->processId());
+    EXPECT_EQ(GetParent(toHwnd(notify)), toHwnd(tray));
+    EXPECT_EQ(GetParent(toHwnd(clock)), toHwnd(notify));
+    char className[64] {};
+    GetClassNameA(toHwnd(clock), className, sizeof className);
+    EXPECT_STREQ(className, fixture::kClockClass);
+}
+
+TEST_F(WinNativeWindowsTest, ClassLookupsIgnoreCase)
+{
+    const WindowHandle tray = m_windows->findTopLevel(fixture::kTrayClass);
+    const WindowHandle notify = m_windows->findChild(tray, fixture::kNotifyClass);
+    const WindowHandle clock = m_windows->findChild(notify, fixture::kClockClass);
+    ASSERT_NE(clock, kNullWindow);
+
+    struct Lookup {
+        WindowHandle parent; // kNullWindow with topLevel set asks findTopLevel
+        bool topLevel;
+        const char* className;
+        WindowHandle expected;
+    };
+    const Lookup lookups[] {
+        { kNullWindow, true, "shell_traywnd", tray },
+        { kNullWindow, true, "SHELL_TRAYWND", tray },
+        { kNullWindow, false, "sHELL_tRAYwND", tray },
+        { tray, false, "traynotifywnd", notify },
+        { notify, false, "TRAYCLOCKWCLASS", clock },
+    };
+    for (const Lookup& lookup : lookups) {
+        SCOPED_TRACE(lookup.className);
+        const WindowHandle found = lookup.topLevel ? m_windows->findTopLevel(lookup.className)
+                                                   : m_windows->findChild(lookup.parent, lookup.className);
+        EXPECT_EQ(found, lookup.expected);
+    }
+}
+
+TEST_F(WinNativeWindowsTest, NullParentSearchesTheTopLevelWindows)
+{
+    const WindowHandle tray = m_windows->findChild(kNullWindow, fixture::kTrayClass);
+    EXPECT_NE(tray, kNullWindow);
+    EXPECT_EQ(tray, m_windows->findTopLevel(fixture::kTrayClass));
+
+    const WindowHandle input = m_windows->findChild(kNullWindow, fixture::kInputClass);
+    ASSERT_NE(input, kNullWindow);
+    EXPECT_EQ(ownerProcess(input), s_fixture->processId());
+}
+
+TEST_F(WinNativeWindowsTest, MissingWindowsGiveTheNullHandleAllTheWayDown)
+{
+    const WindowHandle tray = m_windows->findTopLevel(fixture::kTrayClass);
+    ASSERT_NE(tray, kNullWindow);
+
+    EXPECT_EQ(m_windows->findTopLevel("TrayfaceNoSuchClass"), kNullWindow);
+    // Only direct children are searched: the clock is a grandchild of the tray.
+    EXPECT_EQ(m_windows->findChild(tray, fixture::kClockClass), kNullWindow);
+    // A null handle from a failed step searches the top level, where neither child lives.
+    EXPECT_EQ(m_windows->findChild(kNullWindow, fixture::kNotifyClass), kNullWindow);
+    EXPECT_EQ(m_windows->findChild(kNullWindow, fixture::kClockClass), kNullWindow);
+
+    const WindowHandle missing = m_windows->findTopLevel("TrayfaceNoSuchClass");
+    const WindowHandle notify = m_windows->findChild(missing, fixture::kNotifyClass);
+    const WindowHandle clock = m_windows->findChild(notify, fixture::kClockClass);
+    EXPECT_EQ(clock, kNullWindow);
+    EXPECT_EQ(m_windows->windowRect(clock), std::nullopt);
+}
+
+TEST_F(WinNativeWindowsTest, ClockRectangleIsInScreenPixels)
+{
+    const WindowHandle clock = findClock();
+    ASSERT_NE(clock, kNullWindow);
+
+    const std::optional<ScreenRect> rect = m_windows->windowRect(clock);
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_EQ(*rect, expectedClockRect()) << "got (" << rect->left << ", " << rect->top << ")-("
+                                          << rect->right << ", " << rect->bottom << ")";
+
+    const std::optional<ScreenRect> trayRect = m_windows->windowRect(m_windows->findTopLevel(fixture::kTrayClass));
+    ASSERT_TRUE(trayRect.has_value());
+    EXPECT_EQ(*trayRect,
+        (ScreenRect { fixture::kTray.x, fixture::kTray.y, fixture::kTray.x + fixture::kTray.width,
+            fixture::kTray.y + fixture::kTray.height }));
+}
+
+TEST_F(WinNativeWindowsTest, NullAndUnknownHandlesHaveNoRectangle)
+{
+    OwnWindow window(10, 10);
+    ASSERT_NE(window.handle(), nullptr) << windowsError("CreateWindowExA");
+    const WindowHandle destroyed = window.destroy();
+
+    EXPECT_EQ(m_windows->windowRect(kNullWindow), std::nullopt);
+    EXPECT_EQ(m_windows->windowRect(destroyed), std::nullopt);
+}
+
+TEST_F(WinNativeWindowsTest, DockSizeComesFromTheClockRectangle)
+{
+    static_assert(fixture::kClock.width == 60 && fixture::kClock.height == 30);
+    const std::optional<ScreenRect> rect = m_windows->windowRect(findClock());
+    ASSERT_TRUE(rect.has_value());
+
+    const mdlClock::DockSizeTwips size = mdlClock::dockSizeTwips(*rect);
+    EXPECT_EQ(size.width, 870.0f);
+    EXPECT_EQ(size.height, 420.0f);
+}
+
+TEST_F(WinNativeWindowsTest, SetParentDocksOwnWindowAtTheClocksTopLeft)
+{
+    const WindowHandle clock = findClock();
+    ASSERT_NE(clock, kNullWindow);
+    OwnWindow window(38, 17);
+    ASSERT_NE(window.handle(), nullptr) << windowsError("CreateWindowExA");
+
+    ASSERT_NE(SetParent(window.handle(), toHwnd(clock)), nullptr) << windowsError("SetParent");
+    ShowWindow(window.handle(), SW_SHOWNA);
+
+    EXPECT_EQ(GetParent(window.handle()), toHwnd(clock));
+    EXPECT_EQ(m_windows->findChild(clock, OwnWindow::kClass), fromHwnd(window.handle()));
+    const std::optional<ScreenRect> docked = m_windows->windowRect(fromHwnd(window.handle()));
+    ASSERT_TRUE(docked.has_value());
+    const ScreenRect clockRect = expectedClockRect();
+    EXPECT_EQ(docked->left, clockRect.left);
+    EXPECT_EQ(docked->top, clockRect.top);
+    EXPECT_EQ(docked->right - docked->left, 38);
+    EXPECT_EQ(docked->bottom - docked->top, 17);
+
+    // Undocked before it is destroyed, so the fixture's windows are left as they were.
+    SetParent(window.handle(), nullptr);
+}
+
+TEST_F(WinNativeWindowsTest, TypeKeyReachesTheFocusedEditControl)
+{
+    const HWND foreground = GetForegroundWindow();
+    ASSERT_EQ(ownerProcess(fromHwnd(foreground)), s_fixture->processId())
+        << "the fixture's input window must be in the foreground to receive the keystroke";
+
+    m_windows->typeKey('a');
+
+    std::string typed;
+    waitFor(
+        [&] {
+            typed = readFile(s_fixture->typedFile()).value_or("");
+            return !typed.empty();
+        },
+        5s);
+    EXPECT_TRUE(typed == "a" || typed == "A") << "the edit control holds \"" << typed << "\"";
+}
+
+} // namespace
