@@ -87,7 +87,7 @@ protected:
     {
         if (!session) {
             Environment environment { dir.path(), &native, &time };
-            environment.colorChooser = &colors;
+            environment.colorChooser = colorChooser;
             environment.showMessage = [this](toolkit::MessageIcon icon, const QString& text) {
                 messages.emplace_back(icon, text);
             };
@@ -115,6 +115,7 @@ protected:
     FakeNativeWindows native;
     mdlClock::FixedTimeSource time { QStringLiteral("10:02:05") };
     FakeColorChooser colors;
+    editor::ColorChooser* colorChooser = &colors; // null: the editor's own colour dialog
     std::vector<Message> messages;
     std::unique_ptr<Session> session;
 };

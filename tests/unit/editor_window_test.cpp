@@ -1,4 +1,5 @@
 #include "editor/checkvalue.h"
+#include "editor/dialogcolorchooser.h"
 #include "editor/imagebutton.h"
 #include "toolkit/twips.h"
 
@@ -6,10 +7,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -444,6 +447,41 @@ TEST_F(EditorTest, TheCloseBoxUnloadsLikeCancel)
     EXPECT_EQ(recordBytes(), record);
     // The next showing builds it afresh from the stored style.
     EXPECT_EQ(openEditor().txtSize().text(), QStringLiteral("11"));
+}
+
+// Answers the colour dialog once it is up: picks `colour` and accepts, or cancels.
+void answerColorDialog(std::optional<QColor> colour)
+{
+    QTimer::singleShot(0, [colour] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (colour) {
+            dialog->setCurrentColor(*colour);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+}
+
+TEST(EditorDialogColorChooser, ReturnsTheChosenColourAsItsValueAndNothingOnCancel)
+{
+    editor::DialogColorChooser chooser;
+    QWidget parent;
+    answerColorDialog(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(chooser.chooseColor(&parent), std::optional<std::uint32_t>(0x00563412u));
+    answerColorDialog(std::nullopt);
+    EXPECT_EQ(chooser.chooseColor(&parent), std::nullopt);
+}
+
+TEST_F(EditorTest, WithoutAChooserOfItsOwnTheEditorAsksTheColourDialog)
+{
+    colorChooser = nullptr;
+    FrmSkins& plain = openEditor();
+    answerColorDialog(QColor(0xAB, 0xCD, 0xEF));
+    QTest::mouseClick(&plain.picColor(), Qt::LeftButton);
+    EXPECT_EQ(plain.picColorBackColor(), 0x00EFCDAB);
+    EXPECT_TRUE(colors.parents.empty());
 }
 
 } // namespace
