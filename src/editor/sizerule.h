@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/applyskinfont.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -9,10 +11,10 @@ namespace editor {
 inline constexpr double kMinimumSize = 8.0;
 inline const QString kMinimumSizeText = QStringLiteral("8");
 
-// The sizes the sample's font takes, in points. Outside them the sample keeps its size, so a
-// typed size cannot make the font system hang or warn.
+// The sizes the sample's font takes, in points: up to the largest the face takes. Outside them
+// the sample keeps its size, so a typed size cannot make the font system hang or warn.
 inline constexpr double kSmallestSamplePoints = 1.0;
-inline constexpr double kLargestSamplePoints = 4000.0;
+inline constexpr double kLargestSamplePoints = mdlClock::kMaxFontPoints;
 
 // What the size rule does with the size box's current text.
 struct SizeRuleStep {
