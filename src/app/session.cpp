@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "clock/frmmain.h"
+#include "editor/frmskins.h"
 #include "help/frmhelp.h"
 #include "menu/frmmenu.h"
 
@@ -14,6 +15,11 @@ Session::Session(Environment environment)
     });
     frmMenu.setFactory([this] {
         auto* form = new FrmMenu(*this);
+        form->load();
+        return form;
+    });
+    frmSkins.setFactory([this] {
+        auto* form = new FrmSkins(*this);
         form->load();
         return form;
     });
