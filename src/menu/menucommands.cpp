@@ -25,7 +25,7 @@ void runMenuCommand(Session& session, int index)
         const std::optional<QString> failure = launchTaskTimer(session.env().appDir);
         session.frmMenu.unload();
         if (failure)
-            toolkit::showMessage(toolkit::MessageIcon::Critical, *failure);
+            session.env().showMessage(toolkit::MessageIcon::Critical, *failure);
         break;
     }
     case MenuCommand::Help:
@@ -34,7 +34,7 @@ void runMenuCommand(Session& session, int index)
         break;
     case MenuCommand::About:
         // The menu's own rules stay in force while the box is open and may unload it first.
-        toolkit::showMessage(toolkit::MessageIcon::Information, aboutText());
+        session.env().showMessage(toolkit::MessageIcon::Information, aboutText());
         session.frmMenu.unload();
         break;
     case MenuCommand::Exit:

@@ -27,8 +27,6 @@ LABELS = [Rect(32, top, 105, 17) for top in (8, 32, 80, 104, 152)]
 EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
 LINE1_Y = 64
 
-EDITOR_BUILT = (harness.REPO_ROOT / "src" / "editor" / "frmskins.cpp").is_file()
-
 
 def move_pointer(display, x: int, y: int) -> None:
     """Moves the pointer; xdotool's --sync would wait forever for a move to where it is."""
@@ -284,23 +282,29 @@ class Commands(MenuTestCase):
                            message="the task timer did not start")
         self.assert_running()
 
-    @unittest.skipUnless(EDITOR_BUILT, "the style editor is not part of this build")
-    def test_style_editor_opens_from_the_menu(self):
+    def test_style_editor_opens_from_the_menu_and_choosing_it_again_keeps_the_one_editor(self):
         menu = self.open_menu()
         self.choose(menu, EDITOR)
         editor = harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
+        # The editor takes the focus, and the menu closes by its own rule.
+        self.wait_menu_gone(menu)
         time.sleep(0.3)
         harness.screenshot(self.display, self.shot_path("editor"), harness.geometry(self.display, editor))
+
+        menu = self.open_menu()
+        self.choose(menu, EDITOR)
+        harness.wait_until(lambda: harness.focused_window(self.display) == editor, timeout=5,
+                           message="the editor did not come forward")
+        self.assertEqual(harness.find_windows(self.display, name=EDITOR_TITLE, visible_only=True), [editor])
         self.assert_running()
 
     def test_exit_ends_the_program_at_once_with_the_help_and_the_editor_open_and_saves_nothing(self):
         menu = self.open_menu()
         self.choose(menu, HELP)
         harness.wait_for_window(self.display, timeout=10, name=HELP_TITLE, visible_only=True)
-        if EDITOR_BUILT:
-            menu = self.open_menu()
-            self.choose(menu, EDITOR)
-            harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
+        menu = self.open_menu()
+        self.choose(menu, EDITOR)
+        harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
         menu = self.open_menu()
         self.choose(menu, EXIT)
         self.assertEqual(self.trayface.wait(timeout=5), 0)

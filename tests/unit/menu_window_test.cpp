@@ -338,15 +338,32 @@ TEST_F(MenuWindowTest, TheAboutBoxShowsNameAndVersionAndTheMenuGoesSafelyWhileIt
     EXPECT_FALSE(session.frmMenu.isLoaded());
 }
 
-TEST_F(MenuWindowTest, AfterTheAboutBoxTheMenuIsUnloadedEvenIfItStayedOpenMeanwhile)
+TEST_F(MenuWindowTest, TheAboutBoxComesWhileTheMenuIsLoadedAndTheMenuGoesWhenItIsClosed)
 {
-    openAt(QPoint(600, 700));
-    BoxWatcher watcher;
-    watcher.closeNextBox(session, 0);
-    menu::runMenuCommand(session, 3);
-    EXPECT_EQ(watcher.text, QStringLiteral("trayface\nv1.0"));
+    struct Shown {
+        toolkit::MessageIcon icon;
+        QString text;
+        bool menuLoaded;
+    };
+    std::vector<Shown> shown;
+    Environment environment { dir.path(), &native, &time };
+    Session* current = nullptr;
+    environment.showMessage = [&](toolkit::MessageIcon icon, const QString& text) {
+        shown.push_back({ icon, text, current->frmMenu.isLoaded() });
+    };
+    Session own(environment);
+    current = &own;
+
+    QCursor::setPos(QPoint(600, 700));
+    own.frmMenu.show();
     runEvents();
-    EXPECT_FALSE(session.frmMenu.isLoaded());
+    menu::runMenuCommand(own, 3);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, toolkit::MessageIcon::Information);
+    EXPECT_EQ(shown[0].text, QStringLiteral("trayface\nv1.0"));
+    EXPECT_TRUE(shown[0].menuLoaded);
+    EXPECT_FALSE(own.frmMenu.isLoaded());
+    runEvents();
 }
 
 TEST_F(MenuWindowTest, ATaskTimerThatCannotStartShowsTheMessageAndTheProgramGoesOn)
