@@ -8,7 +8,7 @@
 #include "editor/commitreading.h"
 #include "editor/dialogcolorchooser.h"
 #include "editor/fontlistorder.h"
-#include "editor/imagebutton.h"
+#include "toolkit/imagebutton.h"
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
 #include "platform/nativewindows.h"
@@ -165,7 +165,7 @@ void FrmSkins::createArrows()
 void FrmSkins::createButtons()
 {
     const auto createButton = [this](const QString& picture, const QRect& geometry) {
-        auto* button = new editor::ImageButton(QPixmap(picture), this);
+        auto* button = new toolkit::ImageButton(QPixmap(picture), this);
         button->setGeometry(geometry);
         button->setCursor(redArrowCursor());
         return button;
@@ -173,9 +173,9 @@ void FrmSkins::createButtons()
     m_Image1 = createButton(QStringLiteral(":/editor/images/button_cancel.png"), toolkit::twipsRect(1440, 2880, 1125, 345));
     m_imgApply = createButton(QStringLiteral(":/editor/images/button_apply.png"), toolkit::twipsRect(2760, 2880, 1125, 345));
     m_imgOk = createButton(QStringLiteral(":/editor/images/button_ok.png"), toolkit::twipsRect(3960, 2880, 1125, 345));
-    connect(m_Image1, &editor::ImageButton::clicked, this, &FrmSkins::Image1_Click);
-    connect(m_imgApply, &editor::ImageButton::clicked, this, &FrmSkins::imgApply_Click);
-    connect(m_imgOk, &editor::ImageButton::clicked, this, &FrmSkins::imgOk_Click);
+    connect(m_Image1, &toolkit::ImageButton::clicked, this, &FrmSkins::Image1_Click);
+    connect(m_imgApply, &toolkit::ImageButton::clicked, this, &FrmSkins::imgApply_Click);
+    connect(m_imgOk, &toolkit::ImageButton::clicked, this, &FrmSkins::imgOk_Click);
 }
 
 void FrmSkins::load()

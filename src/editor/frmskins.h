@@ -19,6 +19,8 @@ class PictureBox;
 
 namespace editor {
 class ColorChooser;
+}
+namespace toolkit {
 class ImageButton;
 }
 
@@ -48,9 +50,9 @@ public:
     toolkit::PictureBox& picUp() const { return *m_picUp; }
     toolkit::PictureBox& picDown() const { return *m_picDown; }
     QLineEdit& txtSample() const { return *m_txtSample; }
-    editor::ImageButton& Image1() const { return *m_Image1; }
-    editor::ImageButton& imgApply() const { return *m_imgApply; }
-    editor::ImageButton& imgOk() const { return *m_imgOk; }
+    toolkit::ImageButton& Image1() const { return *m_Image1; }
+    toolkit::ImageButton& imgApply() const { return *m_imgApply; }
+    toolkit::ImageButton& imgOk() const { return *m_imgOk; }
 
     // The list's index of the selected entry, -1 for none.
     int lstFontsListIndex() const;
@@ -119,7 +121,7 @@ private:
     toolkit::PictureBox* m_picUp = nullptr;
     toolkit::PictureBox* m_picDown = nullptr;
     QLineEdit* m_txtSample = nullptr;
-    editor::ImageButton* m_Image1 = nullptr;
-    editor::ImageButton* m_imgApply = nullptr;
-    editor::ImageButton* m_imgOk = nullptr;
+    toolkit::ImageButton* m_Image1 = nullptr;
+    toolkit::ImageButton* m_imgApply = nullptr;
+    toolkit::ImageButton* m_imgOk = nullptr;
 };

@@ -1,5 +1,5 @@
 #include "editor/commitreading.h"
-#include "editor/imagebutton.h"
+#include "toolkit/imagebutton.h"
 #include "toolkit/colorvalue.h"
 
 #include "editor_fixture.h"

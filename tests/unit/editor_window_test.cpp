@@ -1,6 +1,6 @@
 #include "editor/checkvalue.h"
 #include "editor/dialogcolorchooser.h"
-#include "editor/imagebutton.h"
+#include "toolkit/imagebutton.h"
 #include "toolkit/twips.h"
 
 #include "editor_fixture.h"
@@ -76,7 +76,7 @@ TEST_F(EditorTest, EveryControlStandsAtItsPlace)
         const QRect expected = toolkit::twipsRect(place.twips.x(), place.twips.y(), place.twips.width(), place.twips.height());
         EXPECT_EQ(place.control->pos(), expected.topLeft());
         // The arrows size themselves to their pictures; a label grows to fit its caption.
-        if (qobject_cast<const QLabel*>(place.control) != nullptr && !qobject_cast<const editor::ImageButton*>(place.control)) {
+        if (qobject_cast<const QLabel*>(place.control) != nullptr && !qobject_cast<const toolkit::ImageButton*>(place.control)) {
             EXPECT_EQ(place.control->size(), expected.size().expandedTo(place.control->sizeHint()));
         } else if (place.control != &form.picUp() && place.control != &form.picDown()) {
             EXPECT_EQ(place.control->size(), expected.size());
@@ -112,7 +112,7 @@ TEST_F(EditorTest, ArrowsAndImageButtonsCarryTheRedArrowCursorAndButtonsTakeNoFo
         EXPECT_EQ(control->cursor().hotSpot(), QPoint(0, 0));
         EXPECT_EQ(control->cursor().pixmap().size(), QSize(32, 32));
     }
-    for (const editor::ImageButton* button : { &form.Image1(), &form.imgApply(), &form.imgOk() }) {
+    for (const toolkit::ImageButton* button : { &form.Image1(), &form.imgApply(), &form.imgOk() }) {
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(button->pixmap().size(), QSize(75, 23));
     }

@@ -1,12 +1,13 @@
-#include "editor/imagebutton.h"
+#include "toolkit/imagebutton.h"
 
 #include <QMouseEvent>
 
-namespace editor {
+namespace toolkit {
 
 ImageButton::ImageButton(const QPixmap& picture, QWidget* parent)
     : QLabel(parent)
 {
+    setFrameShape(QFrame::NoFrame);
     setPixmap(picture);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
@@ -29,4 +30,4 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-} // namespace editor
+} // namespace toolkit

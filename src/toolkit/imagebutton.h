@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
-namespace editor {
+namespace toolkit {
 
-// A push button drawn by its picture alone: it reacts to a click of the left mouse button
-// (pressed and released over it), takes no keyboard focus and has no key.
+// A picture that acts as a button: no border, no hover or pressed look. It reacts to a click
+// of the left mouse button (pressed and released over it), takes no keyboard focus and has no key.
 class ImageButton final : public QLabel {
     Q_OBJECT
 
@@ -23,4 +23,4 @@ private:
     bool m_leftPressed = false;
 };
 
-} // namespace editor
+} // namespace toolkit
