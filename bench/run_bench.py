@@ -45,6 +45,12 @@ FACE_ORIGIN = (6, 8)  # picScr inside the docked window, in pixels at 96 dpi
 FACE_SIZE = (38, 17)
 REFERENCE_RECT = harness.Rect(100, 100, 58, 28)
 XCLOCK_RECT = harness.Rect(301, 101, 220, 30)  # the inside of a window with a 1-pixel border
+# The menu's first label (the style editor) and the editor's OK button, inside their windows,
+# in pixels at 96 dpi.
+STYLE_LABEL = harness.Rect(32, 8, 105, 17)
+OK_BUTTON = harness.Rect(264, 192, 75, 23)
+MENU_MINIMUM = (100, 100)  # smaller windows, such as tooltips, are not the menu
+EDITOR_MINIMUM = (300, 200)  # nor, for the editor, the menu
 REST_POINTER = (700, 500)  # over the bare root window, away from every window measured
 MEMORY_DELAY = 10.0
 START_TIMEOUT = 15.0
@@ -302,7 +308,7 @@ class Bench:
         program.process = launch([str(app.executable)], env, cwd=app.path)
         # The docked face comes first with its picture, then its text at the first tick.
         docked = self.probe.frames_until(lambda frame, _: frame.hash != before.hash, START_TIMEOUT)
-        text = self.probe.frames_until(lambda frame, _: frame.hash != docked.hash, START_TIMEOUT)
+        text = self.probe.frames_until(lambda frame, _: frame.hash not in (before.hash, docked.hash), START_TIMEOUT)
         self.probe.send("unwatch")
         program.figures["start_docked_ms"] = ms(docked.time - program.started_ns)
         program.figures["start_ms"] = ms(text.time - program.started_ns)
@@ -340,20 +346,20 @@ class Bench:
         """Click on the face to the menu, the style command to the editor, OK to the files."""
         clock = self.clock_rect
         face_centre = (clock.x + FACE_ORIGIN[0] + FACE_SIZE[0] // 2, clock.y + FACE_ORIGIN[1] + FACE_SIZE[1] // 2)
-        menu = self.open_window(f"click {face_centre[0]} {face_centre[1]}", minimum=(20, 100))
+        menu = self.open_window(f"click {face_centre[0]} {face_centre[1]}", MENU_MINIMUM)
         if menu is None:
+            print("run_bench: no menu opened on a click on the face", file=sys.stderr)
             return
         program.figures["menu_map_ms"], program.figures["menu_paint_ms"], menu_rect = menu
         point = self.style_command_point(menu_rect)
-        if point is None:
-            return
-        editor = self.open_window(f"click {point[0]} {point[1]}", minimum=(150, 150))
+        editor = self.open_window(f"click {point[0]} {point[1]}", EDITOR_MINIMUM)
         if editor is None:
+            print("run_bench: no style editor opened from the menu", file=sys.stderr)
             return
         program.figures["editor_map_ms"], program.figures["editor_paint_ms"], editor_rect = editor
+        # Let the editor settle (the menu closes once the editor takes activation).
+        time.sleep(1.0)
         ok = self.ok_button_point(editor_rect)
-        if ok is None:
-            return
         self.probe.send(f"files {app.data_dir}")
         self.probe.drain_until_watch()
         self.probe.send(f"click {ok[0]} {ok[1]}")
@@ -366,6 +372,8 @@ class Bench:
                 landed.setdefault(words[2], int(words[1]))
         if len(landed) == 2:
             program.figures["commit_ms"] = ms(max(landed.values()) - clicked)
+        else:
+            print(f"run_bench: the OK click wrote only {sorted(landed)}", file=sys.stderr)
 
     def open_window(self, action: str, minimum: tuple) -> Optional[tuple]:
         """(ms to mapped, ms to painted, rect) of the window that the action opens."""
@@ -384,12 +392,12 @@ class Bench:
         return ms(int(mapped[1]) - acted), ms(painted.time - acted), rect
 
     @staticmethod
-    def style_command_point(menu: harness.Rect) -> Optional[tuple]:
-        return None  # the menu has not landed yet
+    def style_command_point(menu: harness.Rect) -> tuple:
+        return menu.x + STYLE_LABEL.centre[0], menu.y + STYLE_LABEL.centre[1]
 
     @staticmethod
-    def ok_button_point(editor: harness.Rect) -> Optional[tuple]:
-        return None  # the editor has not landed yet
+    def ok_button_point(editor: harness.Rect) -> tuple:
+        return editor.x + OK_BUTTON.centre[0], editor.y + OK_BUTTON.centre[1]
 
     # -- rounds --------------------------------------------------------------------------------
 
