@@ -265,6 +265,8 @@ class Bench:
 
     def __enter__(self) -> "Bench":
         self.display = harness.VirtualDisplay().start()
+        if self.args.fonts:
+            self.display.env["FONTCONFIG_FILE"] = str(self.font_configuration(Path(self.args.fonts)))
         self.taskbar = harness.StandinTaskbar(self.display, executable=self.taskbar_bin).start()
         self.clock_rect = harness.geometry(self.display, self.taskbar.clock_id)
         self.probe = Probe(self.probe_bin, self.display)
@@ -278,6 +280,20 @@ class Bench:
                 except Exception:  # noqa: BLE001 - cleaning up after a failure must go on
                     pass
         self.temp.cleanup()
+
+    def font_configuration(self, folder: Path) -> Path:
+        """A fontconfig setup of the system's fonts and those in folder, for every program
+        measured, its cache built before anything is measured."""
+        if not folder.is_dir():
+            sys.exit(f"run_bench: no font folder {folder}")
+        conf = Path(self.temp.name) / "fonts.conf"
+        conf.write_text('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                        '  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n'
+                        f"  <dir>{folder.resolve()}</dir>\n"
+                        f"  <cachedir>{Path(self.temp.name) / 'fontcache'}</cachedir>\n</fontconfig>\n")
+        subprocess.run(["fc-cache"], env=dict(os.environ, FONTCONFIG_FILE=str(conf)), check=True,
+                       stdout=subprocess.DEVNULL)
+        return conf
 
     # -- starting ------------------------------------------------------------------------------
 
@@ -375,6 +391,22 @@ class Bench:
         else:
             print(f"run_bench: the OK click wrote only {sorted(landed)}", file=sys.stderr)
 
+    def measure_rest_after_the_windows(self, program: Program) -> None:
+        """Once the menu and the editor have closed, the clock is back to its rest: nothing of
+        theirs may keep running, and their memory shows what opening them cost."""
+        self.probe.send(f"move {REST_POINTER[0]} {REST_POINTER[1]}")
+        self.probe.expect("moved")
+        time.sleep(2.0)
+        window = min(self.args.rest, 20.0)
+        before = Usage(program.pid)
+        time.sleep(window)
+        after = Usage(program.pid)
+        program.figures["after_cpu_ms"] = ms(after.cpu_ns - before.cpu_ns) * 60.0 / window
+        program.figures["after_switches"] = (after.switches - before.switches) * 60.0 / window
+        memory = memory_kb(program.pid)
+        program.figures["after_rss_mb"] = memory["Rss"] / 1024
+        program.figures["after_pss_mb"] = memory["Pss"] / 1024
+
     def open_window(self, action: str, minimum: tuple) -> Optional[tuple]:
         """(ms to mapped, ms to painted, rect) of the window that the action opens."""
         self.probe.send(f"watch-mapped {minimum[0]} {minimum[1]}")
@@ -436,7 +468,9 @@ class Bench:
                 program.figures["switches"] = (after.switches - start.switches) * scale
                 program.figures["threads"] = after.threads
 
-            self.measure_menu_and_editor(programs[0], app)
+            trayface = programs[0]
+            self.measure_menu_and_editor(trayface, app)
+            self.measure_rest_after_the_windows(trayface)
             return programs
         finally:
             for program in programs:
@@ -505,6 +539,10 @@ ROWS = [
     ("editor_map_ms", "style command -> editor mapped, ms", None),
     ("editor_paint_ms", "style command -> editor painted, ms", ("bound", 300)),
     ("commit_ms", "OK -> both skin files on disk, ms", ("bound", 20)),
+    ("after_cpu_ms", "after menu and editor closed: CPU per 60 s, ms", None),
+    ("after_switches", "  and context switches per 60 s", None),
+    ("after_rss_mb", "  and resident memory, MB", None),
+    ("after_pss_mb", "  and proportional memory, MB", None),
 ]
 
 
@@ -554,17 +592,23 @@ def table(results: dict) -> str:
             continue
         lines.append(f"{label:52} {cell(value):>9} {cell(ref):>9} {cell(xc):>9} {ratio(value, ref):>6} "
                      f"{ratio(value, xc):>8}  {verdict(target, value, ref, xc)}")
+    # The spread between rounds tells how far a ratio near 1 can be trusted.
+    for key, label in (("cpu_ms", "CPU at rest"), ("switches", "context switches")):
+        per_round = [figures["trayface"][key] / figures["reference"][key] for figures in results["rounds"]
+                     if figures.get("reference", {}).get(key)]
+        if len(per_round) > 1:
+            lines.append(f"{label}, trayface / reference in each round: " + ", ".join(f"{r:.2f}" for r in per_round))
     return "\n".join(lines)
 
 
-def describe_machine(rounds: int, rest: float) -> str:
+def describe_machine(rounds: int, rest: float, env: dict) -> str:
     model = ""
     try:
         model = next(line.split(":", 1)[1].strip() for line in Path("/proc/cpuinfo").read_text().splitlines()
                      if line.startswith("model name"))
     except (OSError, StopIteration):
         pass
-    fonts = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True).stdout.splitlines()
+    fonts = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True, env=env).stdout.splitlines()
     return (f"{datetime.datetime.now().astimezone():%Y-%m-%d %H:%M %Z}; {model}, {os.cpu_count()} CPUs; "
             f"Linux {platform.release()}; {len(set(fonts))} font families; Xvfb 1024x768x24; "
             f"medians of {rounds} round(s), {rest:g} s at rest")
@@ -577,6 +621,7 @@ def main() -> int:
     parser.add_argument("--rest", type=float, default=60.0, help="seconds of the window at rest")
     parser.add_argument("--quick", action="store_true", help="one round with 10 s at rest")
     parser.add_argument("--json", help="also write every round's figures to this file")
+    parser.add_argument("--fonts", metavar="DIR", help="add the fonts in DIR for every program measured")
     parser.add_argument("--soak", type=float, metavar="SECONDS", help="only sample resident memory over SECONDS")
     args = parser.parse_args()
     if args.quick:
@@ -589,7 +634,8 @@ def main() -> int:
             bench.soak(args.soak)
             return 0
         results = bench.run()
-    print(describe_machine(args.rounds, args.rest))
+        machine = describe_machine(args.rounds, args.rest, bench.display.env)
+    print(machine)
     print(table(results))
     if args.json:
         Path(args.json).write_text(json.dumps(results, indent=2))
