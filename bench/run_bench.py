@@ -4,6 +4,7 @@ throw-away application folder, docked into the stand-in taskbar), the bare Qt re
 (bench/reference_clock.cpp) and `xclock -digital -update 1` when it is installed.
 
     bench/run_bench.py [--build DIR] [--rounds N] [--rest SECONDS] [--quick] [--json FILE]
+                       [--fonts DIR]        DIR's fonts beside the system's, for every program
     bench/run_bench.py --soak SECONDS       resident memory over a long run at rest
 
 Each round starts the three programs one after another and measures, for each:
@@ -115,30 +116,24 @@ class Probe:
             if words[0] == kind:
                 return words
 
-    def drain(self) -> None:
-        while self.next(0.05) is not None:
-            pass
-
     def watch(self, rect: harness.Rect) -> "Frame":
         """Starts watching rect; returns its content now."""
         self.send("unwatch")
-        self.drain_until_watch()
+        self.skip_pending()
         self.send(f"watch {rect.x} {rect.y} {rect.width} {rect.height}")
         return Frame(self.expect("frame"))
 
-    def drain_until_watch(self) -> None:
-        # Events queued before this watch belong to the one before.
+    def skip_pending(self) -> None:
+        """Drops the events that the commands sent so far have caused."""
         self.send("now")
         self.expect("now")
 
-    def frames_until(self, accept: Callable[["Frame", list], bool], timeout: float) -> "Frame":
-        """Collects frames until accept(frame, frames so far) holds; returns that frame."""
-        seen: list = []
+    def frames_until(self, accept: Callable[["Frame"], bool], timeout: float) -> "Frame":
+        """The first frame from now on for which accept holds."""
         deadline = time.monotonic() + timeout
         while True:
             frame = Frame(self.expect("frame", max(0.0, deadline - time.monotonic())))
-            seen.append(frame)
-            if accept(frame, seen):
+            if accept(frame):
                 return frame
 
     def close(self) -> None:
@@ -171,15 +166,11 @@ class Frame:
 # Processes and their figures
 
 
-def _die_with_parent() -> None:
-    harness._die_with_parent()
-
-
 def launch(argv: list, env: dict, cwd: Optional[Path] = None) -> subprocess.Popen:
     """Every program measured starts the same way: stdout a pipe, stderr a file."""
     stderr = tempfile.TemporaryFile()
     return subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=stderr, preexec_fn=_die_with_parent)
+                            stderr=stderr, preexec_fn=harness._die_with_parent)
 
 
 def stop(process: Optional[subprocess.Popen]) -> None:
@@ -193,11 +184,13 @@ def stop(process: Optional[subprocess.Popen]) -> None:
 
 
 def memory_kb(pid: int) -> dict:
-    """Rss and Pss in kB from /proc/PID/smaps_rollup."""
+    """Rss, Pss and Private_Dirty in kB from /proc/PID/smaps_rollup. Pss shares each page among
+    all the processes of the machine that map it, so it moves with what else runs; the private
+    dirty pages (heap, stacks, written data) are the process's own whatever runs beside it."""
     values = {}
     for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
         name, _, rest = line.partition(":")
-        if name in ("Rss", "Pss"):
+        if name in ("Rss", "Pss", "Private_Dirty"):
             values[name] = int(rest.split()[0])
     return values
 
@@ -209,6 +202,7 @@ class Usage:
     def __init__(self, pid: int):
         self.cpu_ns = 0
         self.switches = 0
+        self.voluntary = 0
         self.threads = 0
         for task in Path(f"/proc/{pid}/task").iterdir():
             try:
@@ -216,6 +210,8 @@ class Usage:
                 for line in (task / "status").read_text().splitlines():
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         self.switches += int(line.split()[1])
+                    if line.startswith("voluntary_ctxt_switches"):
+                        self.voluntary += int(line.split()[1])
                 self.threads += 1
             except (FileNotFoundError, ProcessLookupError):
                 pass  # a thread that ended meanwhile
@@ -273,10 +269,11 @@ class Bench:
         return self
 
     def __exit__(self, *exc) -> None:
-        for closer in (self.probe, self.taskbar, self.display):
-            if closer is not None:
+        for end in (self.probe and self.probe.close, self.taskbar and self.taskbar.close,
+                    self.display and self.display.stop):
+            if end:
                 try:
-                    closer.close() if not isinstance(closer, harness.VirtualDisplay) else closer.stop()
+                    end()
                 except Exception:  # noqa: BLE001 - cleaning up after a failure must go on
                     pass
         self.temp.cleanup()
@@ -323,8 +320,8 @@ class Bench:
         program.started_ns = now_ns()
         program.process = launch([str(app.executable)], env, cwd=app.path)
         # The docked face comes first with its picture, then its text at the first tick.
-        docked = self.probe.frames_until(lambda frame, _: frame.hash != before.hash, START_TIMEOUT)
-        text = self.probe.frames_until(lambda frame, _: frame.hash not in (before.hash, docked.hash), START_TIMEOUT)
+        docked = self.probe.frames_until(lambda frame: frame.hash != before.hash, START_TIMEOUT)
+        text = self.probe.frames_until(lambda frame: frame.hash not in (before.hash, docked.hash), START_TIMEOUT)
         self.probe.send("unwatch")
         program.figures["start_docked_ms"] = ms(docked.time - program.started_ns)
         program.figures["start_ms"] = ms(text.time - program.started_ns)
@@ -336,7 +333,7 @@ class Bench:
         self.probe.watch(rect)
         program.started_ns = now_ns()
         program.process = launch(argv, self.display.env)
-        painted = self.probe.frames_until(lambda frame, _: frame.shows_something_drawn, START_TIMEOUT)
+        painted = self.probe.frames_until(lambda frame: frame.shows_something_drawn, START_TIMEOUT)
         self.probe.send("unwatch")
         program.figures["start_ms"] = ms(painted.time - program.started_ns)
         return program
@@ -377,7 +374,7 @@ class Bench:
         time.sleep(1.0)
         ok = self.ok_button_point(editor_rect)
         self.probe.send(f"files {app.data_dir}")
-        self.probe.drain_until_watch()
+        self.probe.skip_pending()
         self.probe.send(f"click {ok[0]} {ok[1]}")
         clicked = int(self.probe.expect("clicked")[1])
         landed: dict = {}
@@ -410,7 +407,7 @@ class Bench:
     def open_window(self, action: str, minimum: tuple) -> Optional[tuple]:
         """(ms to mapped, ms to painted, rect) of the window that the action opens."""
         self.probe.send(f"watch-mapped {minimum[0]} {minimum[1]}")
-        self.probe.drain_until_watch()
+        self.probe.skip_pending()
         self.probe.send(action)
         acted = int(self.probe.expect("clicked")[1])
         try:
@@ -419,7 +416,7 @@ class Bench:
             self.probe.send("unwatch")
             return None
         rect = harness.Rect(*(int(word) for word in mapped[3:7]))
-        painted = self.probe.frames_until(lambda frame, _: frame.shows_something_drawn, 10.0)
+        painted = self.probe.frames_until(lambda frame: frame.shows_something_drawn, 10.0)
         self.probe.send("unwatch")
         return ms(int(mapped[1]) - acted), ms(painted.time - acted), rect
 
@@ -456,6 +453,7 @@ class Bench:
                 memory = memory_kb(program.pid)
                 program.figures["rss_mb"] = memory["Rss"] / 1024
                 program.figures["pss_mb"] = memory["Pss"] / 1024
+                program.figures["dirty_mb"] = memory["Private_Dirty"] / 1024
 
             before = {program.name: Usage(program.pid) for program in programs}
             time.sleep(self.args.rest)
@@ -466,6 +464,7 @@ class Bench:
                 program.figures["cpu_ms"] = ms(after.cpu_ns - start.cpu_ns) * scale
                 program.figures["cpu_ticks_ms"] = (after.ticks - start.ticks) * 1000 / os.sysconf("SC_CLK_TCK") * scale
                 program.figures["switches"] = (after.switches - start.switches) * scale
+                program.figures["wakeups"] = (after.voluntary - start.voluntary) * scale
                 program.figures["threads"] = after.threads
 
             trayface = programs[0]
@@ -530,9 +529,11 @@ ROWS = [
     ("start_self_ms", "  reference: start -> its own first-paint mark", None),
     ("rss_mb", "resident memory after 10 s, MB", None),
     ("pss_mb", "proportional memory after 10 s, MB", ("ratio_reference", 1.2)),
+    ("dirty_mb", "  its private dirty part (heap, stacks), MB", None),
     ("cpu_ms", "CPU time per 60 s at rest, ms", ("ratio_peers", 1.0)),
     ("cpu_ticks_ms", "  the same from utime+stime (10 ms ticks)", None),
     ("switches", "context switches per 60 s at rest", ("ratio_peers", 1.0)),
+    ("wakeups", "  of them voluntary: the wake-ups", None),
     ("threads", "threads", None),
     ("menu_map_ms", "click on the face -> menu mapped, ms", ("bound", 50)),
     ("menu_paint_ms", "click on the face -> menu painted, ms", None),
@@ -593,7 +594,8 @@ def table(results: dict) -> str:
         lines.append(f"{label:52} {cell(value):>9} {cell(ref):>9} {cell(xc):>9} {ratio(value, ref):>6} "
                      f"{ratio(value, xc):>8}  {verdict(target, value, ref, xc)}")
     # The spread between rounds tells how far a ratio near 1 can be trusted.
-    for key, label in (("cpu_ms", "CPU at rest"), ("switches", "context switches")):
+    for key, label in (("pss_mb", "proportional memory"), ("cpu_ms", "CPU at rest"),
+                       ("switches", "context switches")):
         per_round = [figures["trayface"][key] / figures["reference"][key] for figures in results["rounds"]
                      if figures.get("reference", {}).get(key)]
         if len(per_round) > 1:

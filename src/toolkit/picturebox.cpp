@@ -60,8 +60,19 @@ void PictureBox::cls()
 void PictureBox::print(const QString& text)
 {
     m_lines.push_back({ m_printPosition, text, font(), m_foreColor });
-    m_printPosition = QPoint(0, m_printPosition.y() + QFontMetrics(font()).height());
+    m_printPosition = QPoint(0, m_printPosition.y() + lineHeight());
     textChanged();
+}
+
+// The clock prints in the same font every second: its height is asked of the font engine only
+// when the font is another one.
+int PictureBox::lineHeight()
+{
+    if (!m_lineHeightFont || !m_lineHeightFont->isCopyOf(font())) {
+        m_lineHeightFont = font();
+        m_lineHeight = QFontMetrics(*m_lineHeightFont).height();
+    }
+    return m_lineHeight;
 }
 
 QStringList PictureBox::printedText() const

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace toolkit {
@@ -56,6 +57,7 @@ private:
     void textChanged();
     void repaintIfChanged();
     void fitToPicture();
+    int lineHeight();
 
     QImage m_picture;
     QColor m_backColor { Qt::white };
@@ -65,6 +67,8 @@ private:
     std::vector<PrintedLine> m_lines;
     std::vector<PrintedLine> m_paintedLines;
     QPoint m_printPosition;
+    std::optional<QFont> m_lineHeightFont;
+    int m_lineHeight = 0;
     bool m_repaintCheckPending = false;
     bool m_checkEachTurn = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,44 @@ TEST_F(PictureBoxRepaintTest, RepaintsOnlyWhenWhatItShowsChanges)
     for (const Case& c : cases) {
         EXPECT_EQ(paintsAfter([&] { c.change(box); }), c.paints) << c.what;
         EXPECT_EQ(box.printedText(), c.printed) << c.what;
+    }
+}
+
+// The first row of each run of rows that hold a dark pixel, top to bottom.
+std::vector<int> inkRunTops(const QImage& image)
+{
+    std::vector<int> tops;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink && !inRun)
+            tops.push_back(y);
+        inRun = ink;
+    }
+    return tops;
+}
+
+TEST(PictureBoxPrint, EachLineStartsOneLineOfItsFontBelowTheOneBefore)
+{
+    toolkit::PictureBox box;
+    QImage white(120, 160, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    box.setAutoSize(true);
+    box.setPicture(white);
+    box.setForeColor(Qt::black);
+    // The second font must move the second line although the box printed in the first before.
+    for (const int pixels : { 12, 40, 12 }) {
+        QFont font = box.font();
+        font.setPixelSize(pixels);
+        box.setFont(font);
+        box.cls();
+        box.print(QStringLiteral("X"));
+        box.print(QStringLiteral("X"));
+        const std::vector<int> tops = inkRunTops(box.grab().toImage());
+        ASSERT_EQ(tops.size(), 2u) << pixels << " px";
+        EXPECT_EQ(tops[1] - tops[0], QFontMetrics(font).height()) << pixels << " px";
     }
 }
 
