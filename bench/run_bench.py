@@ -31,6 +31,7 @@ import select
 import shutil
 import signal
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -160,6 +161,44 @@ class Frame:
     def shows_something_drawn(self) -> bool:
         """Changed, and not a plain fill: text or a picture is on it."""
         return self.changed > 0 and self.colours >= 2
+
+
+def probe_hash(pixels) -> str:
+    """The probe's hash of a frame: FNV-1a over the pixels as 0xRRGGBB words, row by row."""
+    value = 14695981039346656037
+    for red, green, blue in pixels:
+        value = ((value ^ (red << 16 | green << 8 | blue)) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016x}"
+
+
+def bare_picture(path: Path) -> Optional[tuple]:
+    """(probe hash, (width, height)) of an uncompressed 24- or 32-bit BMP picture, as the screen
+    shows it drawn one to one; None for any other file."""
+    try:
+        data = path.read_bytes()
+        if data[:2] != b"BM":
+            return None
+        offset, = struct.unpack_from("<I", data, 10)
+        width, height = struct.unpack_from("<ii", data, 18)
+        bits, = struct.unpack_from("<H", data, 28)
+        compression, = struct.unpack_from("<I", data, 30)
+    except (OSError, struct.error):
+        return None
+    if bits not in (24, 32) or compression != 0 or width <= 0 or height == 0:
+        return None
+    step = bits // 8
+    stride = (width * step + 3) & ~3
+    rows = abs(height)
+    if offset + stride * rows > len(data):
+        return None
+
+    def pixels():
+        for y in range(rows):
+            start = offset + stride * (rows - 1 - y if height > 0 else y)
+            for x in range(width):
+                blue, green, red = data[start + step * x:start + step * x + 3]
+                yield red, green, blue
+    return probe_hash(pixels()), (width, rows)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -314,14 +353,21 @@ class Bench:
     def start_trayface(self, app: harness.AppDir, env: dict) -> Program:
         program = Program("trayface")
         clock = self.clock_rect
-        face = harness.Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
+        picture = bare_picture(app.skinpic_path)
+        size = picture[1] if picture else FACE_SIZE
+        face = harness.Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *size)
         self.wait_away_from_the_minute()
         before = self.probe.watch(face)
         program.started_ns = now_ns()
         program.process = launch([str(app.executable)], env, cwd=app.path)
-        # The docked face comes first with its picture, then its text at the first tick.
+        # The docked face shows its picture, and its text as soon as it has printed any: the
+        # face has text once it differs from the bare picture. Without a picture to compare
+        # with, the text is the change that follows the docked face.
         docked = self.probe.frames_until(lambda frame: frame.hash != before.hash, START_TIMEOUT)
-        text = self.probe.frames_until(lambda frame: frame.hash not in (before.hash, docked.hash), START_TIMEOUT)
+        text = docked
+        bare = {picture[0]} if picture else {docked.hash}
+        if docked.hash in bare:
+            text = self.probe.frames_until(lambda frame: frame.hash not in bare | {before.hash}, START_TIMEOUT)
         self.probe.send("unwatch")
         program.figures["start_docked_ms"] = ms(docked.time - program.started_ns)
         program.figures["start_ms"] = ms(text.time - program.started_ns)
@@ -525,7 +571,7 @@ ROWS = [
     # key, label, target (trayface's limit as (kind, value)): ratio to both peers, ratio to the
     # reference clock, or a fixed bound in ms
     ("start_ms", "start -> first painted window, ms", ("ratio_reference", 1.5)),
-    ("start_docked_ms", "  trayface: start -> docked face, before its text", None),
+    ("start_docked_ms", "  trayface: start -> docked face painted, text or not", None),
     ("start_self_ms", "  reference: start -> its own first-paint mark", None),
     ("rss_mb", "resident memory after 10 s, MB", None),
     ("pss_mb", "proportional memory after 10 s, MB", ("ratio_reference", 1.2)),
