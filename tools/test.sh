@@ -15,4 +15,5 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
 bash "$repo/tests/windows/run.sh" || status=1
+bash "$repo/tests/fuzz/run.sh" || status=1
 exit "$status"
