@@ -1,12 +1,18 @@
 #include "app/session.h"
 
 #include "clock/frmmain.h"
+#include "help/frmhelp.h"
 
 Session::Session(Environment environment)
     : m_environment(std::move(environment))
 {
     frmMain.setFactory([this] {
         auto* form = new FrmMain(*this);
+        form->load();
+        return form;
+    });
+    frmHelp.setFactory([this] {
+        auto* form = new FrmHelp(*this);
         form->load();
         return form;
     });

@@ -86,16 +86,21 @@ public:
             m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
         if (!origin)
             return std::nullopt;
+        // The origin is inside the border; the outer rectangle takes the border in, as a
+        // Windows window rectangle takes its frame.
+        const int border = geometry->border_width;
         ScreenRect rect;
-        rect.left = origin->dst_x;
-        rect.top = origin->dst_y;
-        rect.right = rect.left + geometry->width;
-        rect.bottom = rect.top + geometry->height;
+        rect.left = origin->dst_x - border;
+        rect.top = origin->dst_y - border;
+        rect.right = origin->dst_x + geometry->width + border;
+        rect.bottom = origin->dst_y + geometry->height + border;
         return rect;
     }
 
     void typeKey(char letter) override
     {
+        if (m_root == XCB_WINDOW_NONE)
+            return;
         const xcb_keycode_t keycode = keycodeFor(static_cast<unsigned char>(std::tolower(
             static_cast<unsigned char>(letter))));
         if (keycode == 0)
@@ -112,7 +117,7 @@ private:
             m_connection,
             xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name),
             nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     // query_tree lists children bottom to top; the searches go from the top, as on Windows.
@@ -157,7 +162,8 @@ private:
     {
         ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_connection,
-            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr));
         if (!reply || reply->type == XCB_ATOM_NONE)
             return false;
         // WM_CLASS holds "instance\0class\0".
@@ -182,9 +188,11 @@ private:
             return 0;
         const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
         const int perCode = mapping->keysyms_per_keycode;
-        for (int code = 0; code < count; ++code) {
-            for (int column = 0; column < perCode; ++column) {
-                // Latin letters have the keysyms of their ASCII codes.
+        // Columns first: a key that gives the letter unshifted in the first group beats one
+        // that has it only in another group or level. Latin letters have the keysyms of
+        // their ASCII codes.
+        for (int column = 0; column < perCode; ++column) {
+            for (int code = 0; code < count; ++code) {
                 if (keysyms[code * perCode + column] == letter)
                     return static_cast<xcb_keycode_t>(setup->min_keycode + code);
             }

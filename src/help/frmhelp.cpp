@@ -1,0 +1,101 @@
+#include "help/frmhelp.h"
+
+#include "app/session.h"
+#include "help/helpview.h"
+#include "help/imagebutton.h"
+#include "toolkit/apppath.h"
+#include "toolkit/twips.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+} // namespace
+
+FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
+    : QWidget(nullptr, kWindowFlags)
+    , m_session(session)
+    , m_substitute(std::move(browser))
+{
+    setWindowTitle(QStringLiteral("Помощь"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/help/images/help16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/help/images/help32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    // Only the size: the window manager chooses where the window goes.
+    setFixedSize(toolkit::twipsRect(0, 0, 6960, 6390).size());
+
+    m_imgBack = createImage(120, QStringLiteral(":/help/images/back.png"), QStringLiteral("Назад"));
+    m_imgForward = createImage(840, QStringLiteral(":/help/images/forward.png"), QStringLiteral("Вперед"));
+    m_imgHome = createImage(1440, QStringLiteral(":/help/images/home.png"), QStringLiteral("На начальную страницу"));
+    connect(m_imgBack, &help::ImageButton::clicked, this, &FrmHelp::imgBack_Click);
+    connect(m_imgForward, &help::ImageButton::clicked, this, &FrmHelp::imgForward_Click);
+    connect(m_imgHome, &help::ImageButton::clicked, this, &FrmHelp::imgHome_Click);
+
+    m_wbHelp = new help::HelpView(startPage(), this);
+    m_wbHelp->setObjectName(QStringLiteral("wbHelp"));
+    m_wbHelp->setGeometry(toolkit::twipsRect(0, 480, 6975, 5895));
+
+    m_browser = m_substitute ? m_substitute.get() : static_cast<help::HelpBrowser*>(m_wbHelp);
+}
+
+FrmHelp::~FrmHelp() = default;
+
+help::ImageButton* FrmHelp::createImage(double leftTwips, const QString& picture, const QString& toolTip)
+{
+    auto* image = new help::ImageButton(this);
+    image->setGeometry(toolkit::twipsRect(leftTwips, 0, 480, 480));
+    image->setPixmap(QPixmap(picture));
+    image->setToolTip(toolTip);
+    return image;
+}
+
+QTextBrowser& FrmHelp::wbHelp() const
+{
+    return *m_wbHelp;
+}
+
+QString FrmHelp::startPage() const
+{
+    return toolkit::appPath(m_session.env().appDir, toolkit::kHelpStartPage);
+}
+
+void FrmHelp::load()
+{
+    m_browser->Navigate(startPage());
+}
+
+void FrmHelp::imgBack_Click()
+{
+    // With no page to go back to the press does nothing; whatever the step raises is dropped.
+    try {
+        m_browser->GoBack();
+    } catch (...) {
+    }
+}
+
+void FrmHelp::imgForward_Click()
+{
+    try {
+        m_browser->GoForward();
+    } catch (...) {
+    }
+}
+
+void FrmHelp::imgHome_Click()
+{
+    // A new navigation to the help's own start page, not a step back through the history.
+    m_browser->Navigate(startPage());
+}
+
+void FrmHelp::closeEvent(QCloseEvent* event)
+{
+    // Closing discards the window with its history; the next showing starts afresh.
+    if (m_session.frmHelp.widget() == this)
+        m_session.frmHelp.unload();
+    event->accept();
+}

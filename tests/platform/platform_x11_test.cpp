@@ -1,0 +1,305 @@
+// The X11 backend of NativeWindows against a real X server: an Xvfb of the test's own with
+// the stand-in taskbar on it, plus windows the test makes itself to imitate what window
+// managers and other programs do.
+
+#include "childprocess.h"
+#include "x11testclient.h"
+
+#include "platform/nativewindows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::kNullWindow;
+using platform::ScreenRect;
+using platform::WindowHandle;
+using namespace std::chrono_literals;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+std::string standinTaskbarPath()
+{
+    if (const char* fromEnvironment = std::getenv("TRAYFACE_TASKBAR"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return TRAYFACE_STANDIN_TASKBAR;
+}
+
+class X11Backend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_xvfb = std::make_unique<testsupport::ChildProcess>();
+        s_taskbar = std::make_unique<testsupport::ChildProcess>();
+        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        if (!s_xvfb->start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                           true)) {
+            s_setupError = "cannot run Xvfb";
+            return;
+        }
+        const std::optional<std::string> display = s_xvfb->readLine(15s);
+        if (!display || display->empty()) {
+            s_setupError = "Xvfb reported no display number";
+            return;
+        }
+        setenv("DISPLAY", (":" + *display).c_str(), 1);
+
+        if (!s_taskbar->start({standinTaskbarPath()})) {
+            s_setupError = "cannot run " + standinTaskbarPath();
+            return;
+        }
+        const std::optional<std::string> ready = s_taskbar->readLine(15s);
+        std::istringstream words(ready.value_or(""));
+        std::string word;
+        if (!(words >> word >> s_taskbarId >> s_notifyId >> s_clockId) || word != "ready")
+            s_setupError = "the stand-in taskbar did not get ready: \"" + ready.value_or("") + "\"";
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_taskbar.reset();
+        s_xvfb.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_setupError.empty()) << s_setupError;
+        ASSERT_TRUE(m_client.connected());
+        m_windows = platform::createNativeWindows();
+    }
+
+    // A window of the test's own with the class, already mapped and known to the server.
+    std::uint32_t makeClassedWindow(std::uint32_t parent, std::string_view className, int x = 10, int y = 10)
+    {
+        const std::uint32_t window = m_client.createWindow(parent, x, y, 30, 20);
+        m_client.setClass(window, "test", className);
+        m_client.map(window);
+        m_client.sync();
+        return window;
+    }
+
+    static inline std::unique_ptr<testsupport::ChildProcess> s_xvfb;
+    static inline std::unique_ptr<testsupport::ChildProcess> s_taskbar;
+    static inline std::string s_setupError;
+    static inline WindowHandle s_taskbarId = kNullWindow;
+    static inline WindowHandle s_notifyId = kNullWindow;
+    static inline WindowHandle s_clockId = kNullWindow;
+
+    testsupport::X11TestClient m_client;
+    std::unique_ptr<platform::NativeWindows> m_windows;
+};
+
+TEST_F(X11Backend, FindsTheClockInThreeSteps)
+{
+    const WindowHandle taskbar = m_windows->findTopLevel("Shell_TrayWnd");
+    ASSERT_EQ(taskbar, s_taskbarId);
+    const WindowHandle notify = m_windows->findChild(taskbar, "TrayNotifyWnd");
+    ASSERT_EQ(notify, s_notifyId);
+    EXPECT_EQ(m_windows->findChild(notify, "TrayClockWClass"), s_clockId);
+}
+
+TEST_F(X11Backend, ClassesMatchWholeIgnoringCase)
+{
+    struct Case {
+        WindowHandle parent;
+        const char* className;
+        WindowHandle expected;
+    };
+    const Case cases[] = {
+        {kNullWindow, "shell_traywnd", s_taskbarId},
+        {kNullWindow, "SHELL_TRAYWND", s_taskbarId},
+        {s_taskbarId, "trayNOTIFYwnd", s_notifyId},
+        {s_notifyId, "trayclockwclass", s_clockId},
+        {kNullWindow, "Shell_Tray", kNullWindow},
+        {kNullWindow, "Shell_TrayWndX", kNullWindow},
+        {kNullWindow, "", kNullWindow},
+        {s_notifyId, "TrayClock", kNullWindow},
+        // The stand-in's instance part equals its class; a match on another instance proves
+        // the instance is not what counts.
+        {kNullWindow, "test", kNullWindow},
+    };
+    makeClassedWindow(m_client.root(), "ClassedByTest");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.className);
+        EXPECT_EQ(m_windows->findChild(test.parent, test.className), test.expected);
+        if (test.parent == kNullWindow) {
+            EXPECT_EQ(m_windows->findTopLevel(test.className), test.expected);
+        }
+    }
+}
+
+TEST_F(X11Backend, NullParentSearchesTopLevelWindowsOnly)
+{
+    EXPECT_EQ(m_windows->findChild(kNullWindow, "Shell_TrayWnd"), s_taskbarId);
+    EXPECT_EQ(m_windows->findChild(kNullWindow, "TrayNotifyWnd"), kNullWindow);
+    EXPECT_EQ(m_windows->findChild(kNullWindow, "TrayClockWClass"), kNullWindow);
+}
+
+TEST_F(X11Backend, ChildSearchLooksAtDirectChildrenOnly)
+{
+    EXPECT_EQ(m_windows->findChild(s_taskbarId, "TrayClockWClass"), kNullWindow);
+    EXPECT_EQ(m_windows->findChild(s_clockId, "TrayClockWClass"), kNullWindow);
+}
+
+TEST_F(X11Backend, MissingClassGivesNullAndTheChainFindsNothing)
+{
+    const WindowHandle taskbar = m_windows->findTopLevel("NoSuchTaskbar");
+    EXPECT_EQ(taskbar, kNullWindow);
+    const WindowHandle notify = m_windows->findChild(taskbar, "TrayNotifyWnd");
+    EXPECT_EQ(notify, kNullWindow);
+    EXPECT_EQ(m_windows->findChild(notify, "TrayClockWClass"), kNullWindow);
+}
+
+TEST_F(X11Backend, WindowRectIsTheScreenRectangle)
+{
+    EXPECT_EQ(m_windows->windowRect(s_clockId), (ScreenRect{kScreenWidth - 60, kScreenHeight - 30, kScreenWidth, kScreenHeight}));
+    EXPECT_EQ(m_windows->windowRect(s_taskbarId), (ScreenRect{0, kScreenHeight - 30, kScreenWidth, kScreenHeight}));
+}
+
+TEST_F(X11Backend, WindowRectTakesTheBorderIn)
+{
+    const std::uint32_t window = m_client.createWindow(m_client.root(), 100, 50, 40, 20, 3);
+    m_client.map(window);
+    m_client.sync();
+    EXPECT_EQ(m_windows->windowRect(window), (ScreenRect{100, 50, 146, 76}));
+
+    const std::uint32_t child = m_client.createWindow(window, 5, 7, 10, 4, 1);
+    m_client.sync();
+    EXPECT_EQ(m_windows->windowRect(child), (ScreenRect{108, 60, 120, 66}));
+}
+
+TEST_F(X11Backend, WindowRectOfNullOrUnknownWindowIsEmpty)
+{
+    const std::uint32_t gone = m_client.createWindow(m_client.root(), 0, 0, 10, 10);
+    m_client.destroy(gone);
+    m_client.sync();
+    for (const WindowHandle window : {kNullWindow, WindowHandle{gone}, WindowHandle{0x1FFFFFFF}}) {
+        SCOPED_TRACE(window);
+        EXPECT_EQ(m_windows->windowRect(window), std::nullopt);
+        EXPECT_EQ(m_windows->findChild(window == kNullWindow ? gone : window, "TrayNotifyWnd"), kNullWindow);
+    }
+}
+
+TEST_F(X11Backend, ClientInsideAWindowManagerFrameCountsAsTopLevel)
+{
+    // Window managers put each client in a frame window without WM_CLASS, some with a
+    // wrapper window between frame and client; the client carries WM_STATE.
+    for (const int wrappers : {0, 1}) {
+        SCOPED_TRACE(wrappers);
+        const std::string className = "FramedClient" + std::to_string(wrappers);
+        const std::uint32_t frame = m_client.createWindow(m_client.root(), 200, 100, 80, 60);
+        std::uint32_t holder = frame;
+        for (int i = 0; i < wrappers; ++i) {
+            const std::uint32_t wrapper = m_client.createWindow(holder, 1, 2, 78, 56);
+            m_client.map(wrapper);
+            holder = wrapper;
+        }
+        const std::uint32_t client = m_client.createWindow(m_client.root(), 0, 0, 60, 40);
+        m_client.setClass(client, "framed", className);
+        m_client.reparent(client, holder, 4, 20);
+        m_client.setWmState(client);
+        m_client.map(client);
+        m_client.map(frame);
+        m_client.sync();
+
+        EXPECT_EQ(m_windows->findTopLevel(className), client);
+        EXPECT_EQ(m_windows->findChild(kNullWindow, className), client);
+        const int offset = wrappers == 0 ? 0 : 1;
+        EXPECT_EQ(m_windows->windowRect(client),
+                  (ScreenRect{204 + offset, 120 + 2 * offset, 264 + offset, 160 + 2 * offset}));
+    }
+}
+
+TEST_F(X11Backend, TopLevelSearchTakesTheTopmostMatch)
+{
+    const std::uint32_t first = makeClassedWindow(m_client.root(), "StackedTwin");
+    const std::uint32_t second = makeClassedWindow(m_client.root(), "StackedTwin");
+    EXPECT_EQ(m_windows->findTopLevel("StackedTwin"), second);
+    m_client.raise(first);
+    m_client.sync();
+    EXPECT_EQ(m_windows->findTopLevel("StackedTwin"), first);
+    // The taskbar now lies below both and is still found by its own class.
+    EXPECT_EQ(m_windows->findTopLevel("Shell_TrayWnd"), s_taskbarId);
+}
+
+TEST_F(X11Backend, TypeKeySendsTheLetterKeyToTheFocus)
+{
+    const std::uint32_t window = m_client.createWindow(m_client.root(), 300, 300, 50, 50, 0, true);
+    m_client.map(window);
+    m_client.sync();
+    m_client.focus(window);
+    m_client.sync();
+
+    struct Case {
+        char letter;
+        std::uint32_t keysym; // Latin letter keysyms are their lowercase ASCII codes
+    };
+    for (const Case test : {Case{'a', 'a'}, Case{'z', 'z'}, Case{'A', 'a'}, Case{'m', 'm'}}) {
+        SCOPED_TRACE(test.letter);
+        m_windows->typeKey(test.letter);
+        const std::optional<testsupport::KeyEvent> press = m_client.nextKeyEvent(3s);
+        ASSERT_TRUE(press.has_value());
+        EXPECT_TRUE(press->press);
+        EXPECT_EQ(press->window, window);
+        EXPECT_EQ(m_client.unshiftedKeysym(press->keycode), test.keysym);
+        const std::optional<testsupport::KeyEvent> release = m_client.nextKeyEvent(3s);
+        ASSERT_TRUE(release.has_value());
+        EXPECT_FALSE(release->press);
+        EXPECT_EQ(release->keycode, press->keycode);
+    }
+}
+
+TEST_F(X11Backend, TypeKeyPrefersTheKeyThatGivesTheLetterUnshifted)
+{
+    // As with a "ru,us" layout: a lower keycode has the letter only in its second group.
+    constexpr std::uint32_t kCyrillicEf = 0x6c6;
+    constexpr std::uint32_t kCyrillicCapitalEf = 0x6e6;
+    const std::uint8_t spare = m_client.minKeycode();
+    struct RestoreKeysyms {
+        testsupport::X11TestClient& client;
+        std::uint8_t keycode;
+        std::vector<std::uint32_t> saved;
+        ~RestoreKeysyms()
+        {
+            client.setKeysyms(keycode, saved);
+            client.sync();
+        }
+    } restore{m_client, spare, m_client.keysyms(spare)};
+    m_client.setKeysyms(spare, {kCyrillicEf, kCyrillicCapitalEf, 'a', 'A'});
+    m_client.sync();
+    ASSERT_EQ(m_client.keysyms(spare).at(2), std::uint32_t{'a'});
+
+    const std::uint32_t window = m_client.createWindow(m_client.root(), 300, 300, 50, 50, 0, true);
+    m_client.map(window);
+    m_client.sync();
+    m_client.focus(window);
+    m_client.sync();
+    m_windows->typeKey('a');
+    const std::optional<testsupport::KeyEvent> press = m_client.nextKeyEvent(3s);
+    ASSERT_TRUE(press.has_value());
+    EXPECT_NE(press->keycode, spare);
+    EXPECT_EQ(m_client.unshiftedKeysym(press->keycode), std::uint32_t{'a'});
+}
+
+TEST_F(X11Backend, WithoutADisplayEverythingIsEmpty)
+{
+    const std::string display = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":65000", 1);
+    const std::unique_ptr<platform::NativeWindows> detached = platform::createNativeWindows();
+    setenv("DISPLAY", display.c_str(), 1);
+
+    EXPECT_EQ(detached->findTopLevel("Shell_TrayWnd"), kNullWindow);
+    EXPECT_EQ(detached->findChild(kNullWindow, "Shell_TrayWnd"), kNullWindow);
+    EXPECT_EQ(detached->findChild(s_taskbarId, "TrayNotifyWnd"), kNullWindow);
+    EXPECT_EQ(detached->windowRect(s_clockId), std::nullopt);
+    detached->typeKey('a');
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The help window over the real HTML view, on help pages in a temporary application directory.
+#include "app/session.h"
+#include "help/frmhelp.h"
+#include "help/imagebutton.h"
+
+#include "help_mouse.h"
+#include "testappdir.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small help: the start page links to two more pages, a missing page and two outside addresses.
+QByteArray page(const char* title, const char* body)
+{
+    return QByteArray("<html><head><meta charset=\"utf-8\"><title>") + title + "</title></head><body>" + body
+        + "</body></html>";
+}
+const QByteArray kIndexPage = page("Начало",
+    "<p>Первая страница</p><p><a href=\"Second.htm\">Вторая</a></p>"
+    "<p><a href=\"Absent.htm\">Пропавшая</a></p>"
+    "<p><a href=\"https://example.org/help\">Сайт</a> <a href=\"mailto:someone@example.org\">Почта</a></p>");
+const QByteArray kSecondPage = page("Вторая", "<p>Вторая страница</p><p><a href=\"Third.htm\">Третья</a></p>");
+const QByteArray kThirdPage = page("Третья", "<p>Третья страница</p><p><a href=\"Index.htm\">Начало</a></p>");
+
+// What the user can see of the view and of the program's windows.
+struct Snapshot {
+    QUrl source;
+    QString html;
+    int backward;
+    int forward;
+    int visibleWindows;
+    bool modal;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+Snapshot snapshot(const QTextBrowser& view)
+{
+    int visible = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        visible += widget->isVisible() ? 1 : 0;
+    return { view.source(), view.toHtml(), view.backwardHistoryCount(), view.forwardHistoryCount(), visible,
+        QApplication::activeModalWidget() != nullptr };
+}
+
+// The hrefs of the page the view shows, in document order.
+QStringList linksOf(const QTextBrowser& view)
+{
+    QStringList links;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat format = it.fragment().charFormat(); format.isAnchor())
+                links.append(format.anchorHref());
+    return links;
+}
+
+// Clicks the link with this href the way the user would: a left press and release over it.
+void clickLink(QTextBrowser& view, const QString& href)
+{
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor() || fragment.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(view.document());
+            cursor.setPosition(fragment.position() + fragment.length() / 2);
+            view.setTextCursor(cursor);
+            view.ensureCursorVisible();
+            const QPoint point = view.cursorRect(cursor).center();
+            ASSERT_EQ(view.anchorAt(point), href) << "the point clicked lies on the link";
+            helptest::click(view.viewport(), Qt::LeftButton, point);
+            return;
+        }
+    FAIL() << "no link to " << href.toStdString() << " on " << view.source().toString().toStdString();
+}
+
+void pressImage(help::ImageButton& image)
+{
+    helptest::click(&image, Qt::LeftButton, QPoint(16, 16));
+}
+
+class HelpViewTest : public ::testing::Test {
+protected:
+    HelpViewTest()
+    {
+        QDir(dir.file(QString())).mkpath(QStringLiteral("Help"));
+        dir.write(QStringLiteral("Help/Index.htm"), kIndexPage);
+        dir.write(QStringLiteral("Help/Second.htm"), kSecondPage);
+        dir.write(QStringLiteral("Help/Third.htm"), kThirdPage);
+    }
+
+    QUrl pageUrl(const QString& name) const
+    {
+        return QUrl::fromLocalFile(QDir::fromNativeSeparators(
+            dir.path() + QDir::separator() + QStringLiteral("Help") + QDir::separator() + name));
+    }
+
+    FrmHelp& open()
+    {
+        session.frmHelp.show();
+        FrmHelp* form = session.frmHelp.get();
+        if (form == nullptr)
+            throw std::logic_error("the help window did not load");
+        return *form;
+    }
+
+    TestAppDir dir;
+    Session session { Environment { dir.path(), nullptr, nullptr } };
+};
+
+TEST_F(HelpViewTest, OpensOnTheStartPageWithAnEmptyHistory)
+{
+    FrmHelp& form = open();
+    const QTextBrowser& view = form.wbHelp();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Index.htm")));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Первая страница"))) << "read as UTF-8";
+    EXPECT_EQ(view.backwardHistoryCount(), 0);
+    EXPECT_EQ(view.forwardHistoryCount(), 0);
+}
+
+TEST_F(HelpViewTest, BackOnAFreshWindowAndForwardOnTheNewestPageChangeNothing)
+{
+    FrmHelp& form = open();
+    QTextBrowser& view = form.wbHelp();
+
+    const Snapshot fresh = snapshot(view);
+    pressImage(form.imgBack());
+    EXPECT_EQ(snapshot(view), fresh);
+    pressImage(form.imgForward());
+    EXPECT_EQ(snapshot(view), fresh);
+
+    clickLink(view, QStringLiteral("Second.htm"));
+    clickLink(view, QStringLiteral("Third.htm"));
+    ASSERT_EQ(view.source(), pageUrl(QStringLiteral("Third.htm")));
+    const Snapshot newest = snapshot(view);
+    pressImage(form.imgForward());
+    EXPECT_EQ(snapshot(view), newest);
+
+    // The same pictures do step once there is somewhere to go.
+    pressImage(form.imgBack());
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Second.htm")));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Вторая страница")));
+    pressImage(form.imgForward());
+    EXPECT_EQ(snapshot(view), newest);
+}
+
+TEST_F(HelpViewTest, HomeAfterBrowsingIsANewNavigationAndTheHistoryGrows)
+{
+    FrmHelp& form = open();
+    QTextBrowser& view = form.wbHelp();
+    clickLink(view, QStringLiteral("Second.htm"));
+    clickLink(view, QStringLiteral("Third.htm"));
+    pressImage(form.imgBack());
+    ASSERT_EQ(view.source(), pageUrl(QStringLiteral("Second.htm")));
+    ASSERT_EQ(view.backwardHistoryCount(), 1);
+    ASSERT_EQ(view.forwardHistoryCount(), 1);
+
+    pressImage(form.imgHome());
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Index.htm")));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Первая страница")));
+    EXPECT_EQ(view.backwardHistoryCount(), 2) << "Index, Second, then Index again";
+    EXPECT_EQ(view.forwardHistoryCount(), 0);
+
+    pressImage(form.imgBack());
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Second.htm")));
+}
+
+TEST_F(HelpViewTest, HomeOnTheStartPageReadsItAgain)
+{
+    FrmHelp& form = open();
+    QTextBrowser& view = form.wbHelp();
+    dir.write(QStringLiteral("Help/Index.htm"), QByteArray(kIndexPage).replace("Первая", "Новая"));
+    pressImage(form.imgHome());
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Новая страница")));
+    EXPECT_EQ(view.backwardHistoryCount(), 0);
+}
+
+TEST_F(HelpViewTest, ShowingWhileOpenKeepsThePageAndItsHistory)
+{
+    FrmHelp& form = open();
+    clickLink(form.wbHelp(), QStringLiteral("Second.htm"));
+    const Snapshot browsed = snapshot(form.wbHelp());
+
+    EXPECT_EQ(&open(), &form);
+    EXPECT_EQ(snapshot(form.wbHelp()), browsed);
+}
+
+TEST_F(HelpViewTest, ReopeningAfterClosingStartsOnTheStartPageWithAnEmptyHistory)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FrmHelp&)> close;
+    };
+    const std::vector<Case> cases {
+        { "unloaded", [this](FrmHelp&) { session.frmHelp.unload(); } },
+        { "the close box", [](FrmHelp& form) { form.close(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmHelp& form = open();
+        clickLink(form.wbHelp(), QStringLiteral("Second.htm"));
+        clickLink(form.wbHelp(), QStringLiteral("Third.htm"));
+        pressImage(form.imgBack());
+
+        QPointer<FrmHelp> closed = &form;
+        c.close(form);
+        EXPECT_FALSE(session.frmHelp.isLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closed.isNull()) << "the window and its history are gone";
+
+        FrmHelp& reopened = open();
+        const QTextBrowser& view = reopened.wbHelp();
+        EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Index.htm")));
+        EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Первая страница")));
+        EXPECT_EQ(view.backwardHistoryCount(), 0);
+        EXPECT_EQ(view.forwardHistoryCount(), 0);
+        session.frmHelp.unload();
+    }
+}
+
+TEST_F(HelpViewTest, AMissingStartPageShowsANoteAndInstallingTheHelpLaterWorks)
+{
+    QDir(dir.file(QStringLiteral("Help"))).removeRecursively();
+    FrmHelp& form = open(); // returns: nothing here ends the program
+    QTextBrowser& view = form.wbHelp();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Index.htm")));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Справка не установлена"))) << view.toPlainText().toStdString();
+    EXPECT_FALSE(QApplication::activeModalWidget());
+
+    const Snapshot note = snapshot(view);
+    pressImage(form.imgBack());
+    pressImage(form.imgForward());
+    EXPECT_EQ(snapshot(view), note);
+
+    QDir(dir.file(QString())).mkpath(QStringLiteral("Help"));
+    dir.write(QStringLiteral("Help/Index.htm"), kIndexPage);
+    pressImage(form.imgHome());
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Первая страница")));
+}
+
+TEST_F(HelpViewTest, ALinkToAMissingPageShowsAReadableNoteAndBackReturns)
+{
+    FrmHelp& form = open();
+    QTextBrowser& view = form.wbHelp();
+    clickLink(view, QStringLiteral("Absent.htm"));
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Absent.htm")));
+    const QString text = view.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Страница справки не найдена"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Absent.htm")));
+
+    pressImage(form.imgBack());
+    EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Index.htm")));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Первая страница")));
+}
+
+class UrlRecorder final : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(HelpViewTest, OutsideAddressesGoToTheUsersProgramsNotIntoTheView)
+{
+    UrlRecorder recorder;
+    const QStringList schemes { QStringLiteral("https"), QStringLiteral("mailto") };
+    for (const QString& scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+
+    FrmHelp& form = open();
+    QTextBrowser& view = form.wbHelp();
+    const Snapshot before = snapshot(view);
+    clickLink(view, QStringLiteral("https://example.org/help"));
+    clickLink(view, QStringLiteral("mailto:someone@example.org"));
+
+    for (const QString& scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(recorder.urls,
+        (QList<QUrl> { QUrl(QStringLiteral("https://example.org/help")), QUrl(QStringLiteral("mailto:someone@example.org")) }));
+    EXPECT_EQ(snapshot(view), before);
+}
+
+// The pages the build ships, opened in the view itself: every local link leads to a page the
+// view can read, so none of them ends on the missing-page note.
+TEST(ShippedHelpTest, EveryLinkOfTheShippedPagesOpensAPage)
+{
+    const QString sourceDir = qEnvironmentVariable("TRAYFACE_SOURCE_DIR");
+    ASSERT_FALSE(sourceDir.isEmpty());
+    const QUrl start = QUrl::fromLocalFile(sourceDir + QStringLiteral("/data/Help/Index.htm"));
+
+    Session session { Environment { QDir::toNativeSeparators(sourceDir + QStringLiteral("/data")), nullptr, nullptr } };
+    FrmHelp form(session);
+    form.load();
+    QTextBrowser& view = form.wbHelp();
+    ASSERT_EQ(view.source(), start);
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Часы")));
+
+    QSet<QUrl> seen { start };
+    std::vector<QUrl> pending { start };
+    while (!pending.empty()) {
+        const QUrl page = pending.back();
+        pending.pop_back();
+        view.setSource(page);
+        SCOPED_TRACE(page.fileName().toStdString());
+        EXPECT_FALSE(view.documentTitle().isEmpty());
+        for (const QString& href : linksOf(view)) {
+            const QUrl target = page.resolved(QUrl(href)).adjusted(QUrl::RemoveFragment);
+            if (!target.isLocalFile() || seen.contains(target))
+                continue;
+            seen.insert(target);
+            pending.push_back(target);
+        }
+        EXPECT_FALSE(view.toPlainText().contains(QStringLiteral("не найдена"))) << "a link leads nowhere";
+    }
+    EXPECT_GT(seen.size(), 1);
+}
+
+} // namespace
+
+#include "help_view_test.moc"
