@@ -18,8 +18,7 @@ def round_record(run: int, round_: int) -> Record:
 
 
 def round_picture(run: int, round_: int) -> Bmp:
-    return Bmp(38 + round_ % 7, 17 + round_ % 3,
-               frozenset({(round_ & 0xFF, (round_ >> 8) & 0xFF, run & 0xFF)}))
+    return Bmp.uniform(38 + round_ % 7, 17 + round_ % 3, (round_ & 0xFF, (round_ >> 8) & 0xFF, run & 0xFF))
 
 
 def record_round(record: Record) -> Optional[tuple]:

@@ -33,7 +33,18 @@ def encode_record(record: Record) -> bytes:
 class Bmp(NamedTuple):
     width: int
     height: int
-    colours: frozenset  # every (red, green, blue) the picture holds
+    pixels: tuple  # (red, green, blue) of each pixel, row by row from the top
+
+    @property
+    def colours(self) -> frozenset:
+        return frozenset(self.pixels)
+
+    def pixel(self, x: int, y: int) -> tuple:
+        return self.pixels[y * self.width + x]
+
+    @staticmethod
+    def uniform(width: int, height: int, colour: tuple) -> "Bmp":
+        return Bmp(width, height, (tuple(colour),) * (width * height))
 
 
 class TornFile(ValueError):
@@ -55,11 +66,11 @@ def parse_bmp(data: bytes) -> Bmp:
     stride = (3 * width + 3) & ~3
     if offset + stride * rows > len(data):
         raise TornFile(f"{width}x{rows} needs {offset + stride * rows} bytes, the file has {len(data)}")
-    colours = set()
-    for row in range(rows):
+    pixels = []
+    # Rows lie bottom-up when the height is positive.
+    order = range(rows - 1, -1, -1) if height > 0 else range(rows)
+    for row in order:
         start = offset + row * stride
         line = data[start:start + 3 * width]
-        for x in range(0, len(line), 3):
-            blue, green, red = line[x:x + 3]
-            colours.add((red, green, blue))
-    return Bmp(width, rows, frozenset(colours))
+        pixels.extend((line[x + 2], line[x + 1], line[x]) for x in range(0, len(line), 3))
+    return Bmp(width, rows, tuple(pixels))
