@@ -36,6 +36,14 @@ Failure failureOf(const QFileDevice& file, const QString& path)
     }
 }
 
+// Only a regular file, or a link to one, is opened: opening a named pipe blocks until a
+// writer comes, and a device may never end.
+void requireRegularFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppError(Failure::FileAccess, path);
+}
+
 // Writes the whole content through a temporary file and a rename, keeping the old file's
 // permissions; a crash at any point leaves the old file or the new one, never a torn one.
 void replaceFile(const QString& path, const QByteArray& content)
@@ -63,6 +71,7 @@ SkinFont readRecordFile(const QString& path)
         file.close();
         return decodeRecord({});
     }
+    requireRegularFile(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(failureOf(file, path), path);
     const QByteArray bytes = file.read(kRecordSize);
@@ -75,6 +84,7 @@ void writeRecordFile(const QString& path, const SkinFont& record)
 {
     QByteArray content;
     if (QFile existing(path); existing.exists()) {
+        requireRegularFile(path);
         if (!existing.open(QIODevice::ReadOnly))
             throw AppError(failureOf(existing, path), path);
         content = existing.readAll();
@@ -92,6 +102,7 @@ QImage readPictureFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw AppError(QFileInfo(path).absoluteDir().exists() ? Failure::FileNotFound : Failure::PathNotFound, path);
+    requireRegularFile(path);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     QImage picture = reader.read();
