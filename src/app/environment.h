@@ -1,9 +1,14 @@
 #pragma once
 
+#include "toolkit/messagebox.h"
+
 #include <QString>
 
 #include <functional>
 
+namespace editor {
+class ColorChooser;
+}
 namespace mdlClock {
 class TimeSource;
 }
@@ -17,4 +22,7 @@ struct Environment {
     platform::NativeWindows* nativeWindows;  // the taskbar's windows, keystrokes
     const mdlClock::TimeSource* timeSource;  // the time text the face shows
     std::function<bool()> anotherInstanceRunning = [] { return false; };
+    editor::ColorChooser* colorChooser = nullptr;  // the style editor's colour pick; null: the colour dialog
+    // The program's own message boxes, modal.
+    std::function<void(toolkit::MessageIcon, const QString&)> showMessage = toolkit::showMessage;
 };

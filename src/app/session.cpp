@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "clock/frmmain.h"
+#include "editor/frmskins.h"
 #include "help/frmhelp.h"
 
 Session::Session(Environment environment)
@@ -8,6 +9,11 @@ Session::Session(Environment environment)
 {
     frmMain.setFactory([this] {
         auto* form = new FrmMain(*this);
+        form->load();
+        return form;
+    });
+    frmSkins.setFactory([this] {
+        auto* form = new FrmSkins(*this);
         form->load();
         return form;
     });

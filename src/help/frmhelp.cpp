@@ -2,7 +2,7 @@
 
 #include "app/session.h"
 #include "help/helpview.h"
-#include "help/imagebutton.h"
+#include "toolkit/imagebutton.h"
 #include "toolkit/apppath.h"
 #include "toolkit/twips.h"
 
@@ -32,9 +32,9 @@ FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
     m_imgBack = createImage(120, QStringLiteral(":/help/images/back.png"), QStringLiteral("Назад"));
     m_imgForward = createImage(840, QStringLiteral(":/help/images/forward.png"), QStringLiteral("Вперед"));
     m_imgHome = createImage(1440, QStringLiteral(":/help/images/home.png"), QStringLiteral("На начальную страницу"));
-    connect(m_imgBack, &help::ImageButton::clicked, this, &FrmHelp::imgBack_Click);
-    connect(m_imgForward, &help::ImageButton::clicked, this, &FrmHelp::imgForward_Click);
-    connect(m_imgHome, &help::ImageButton::clicked, this, &FrmHelp::imgHome_Click);
+    connect(m_imgBack, &toolkit::ImageButton::clicked, this, &FrmHelp::imgBack_Click);
+    connect(m_imgForward, &toolkit::ImageButton::clicked, this, &FrmHelp::imgForward_Click);
+    connect(m_imgHome, &toolkit::ImageButton::clicked, this, &FrmHelp::imgHome_Click);
 
     m_wbHelp = new help::HelpView(startPage(), this);
     m_wbHelp->setObjectName(QStringLiteral("wbHelp"));
@@ -45,11 +45,11 @@ FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
 
 FrmHelp::~FrmHelp() = default;
 
-help::ImageButton* FrmHelp::createImage(double leftTwips, const QString& picture, const QString& toolTip)
+toolkit::ImageButton* FrmHelp::createImage(double leftTwips, const QString& picture, const QString& toolTip)
 {
-    auto* image = new help::ImageButton(this);
+    auto* image = new toolkit::ImageButton(QPixmap(picture), this);
     image->setGeometry(toolkit::twipsRect(leftTwips, 0, 480, 480));
-    image->setPixmap(QPixmap(picture));
+    image->setCursor(Qt::ArrowCursor);
     image->setToolTip(toolTip);
     return image;
 }

@@ -10,6 +10,8 @@ class QTextBrowser;
 class Session;
 namespace help {
 class HelpView;
+}
+namespace toolkit {
 class ImageButton;
 }
 
@@ -29,9 +31,9 @@ public:
     // The application directory followed by the start page's relative part.
     QString startPage() const;
 
-    help::ImageButton& imgBack() const { return *m_imgBack; }
-    help::ImageButton& imgForward() const { return *m_imgForward; }
-    help::ImageButton& imgHome() const { return *m_imgHome; }
+    toolkit::ImageButton& imgBack() const { return *m_imgBack; }
+    toolkit::ImageButton& imgForward() const { return *m_imgForward; }
+    toolkit::ImageButton& imgHome() const { return *m_imgHome; }
     QTextBrowser& wbHelp() const;
 
     void imgBack_Click();
@@ -42,12 +44,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    help::ImageButton* createImage(double leftTwips, const QString& picture, const QString& toolTip);
+    toolkit::ImageButton* createImage(double leftTwips, const QString& picture, const QString& toolTip);
 
     Session& m_session;
-    help::ImageButton* m_imgBack = nullptr;
-    help::ImageButton* m_imgForward = nullptr;
-    help::ImageButton* m_imgHome = nullptr;
+    toolkit::ImageButton* m_imgBack = nullptr;
+    toolkit::ImageButton* m_imgForward = nullptr;
+    toolkit::ImageButton* m_imgHome = nullptr;
     help::HelpView* m_wbHelp = nullptr;
     std::unique_ptr<help::HelpBrowser> m_substitute;
     help::HelpBrowser* m_browser = nullptr;

@@ -3,7 +3,7 @@
 #include "app/session.h"
 #include "help/frmhelp.h"
 #include "help/helpbrowser.h"
-#include "help/imagebutton.h"
+#include "toolkit/imagebutton.h"
 #include "toolkit/twips.h"
 
 #include "help_mouse.h"
@@ -122,7 +122,7 @@ TEST_F(FrmHelpTest, APictureReactsToALeftClickReleasedOverIt)
 {
     struct Case {
         const char* name;
-        help::ImageButton* image;
+        toolkit::ImageButton* image;
         QString call;
     };
     form->load();
@@ -175,7 +175,7 @@ TEST_F(FrmHelpTest, ThePicturesSitInAStripAboveTheView)
 {
     struct Case {
         const char* name;
-        help::ImageButton* image;
+        toolkit::ImageButton* image;
         QRect geometry;
         QString toolTip;
     };

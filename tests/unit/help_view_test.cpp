@@ -1,7 +1,7 @@
 // The help window over the real HTML view, on help pages in a temporary application directory.
 #include "app/session.h"
 #include "help/frmhelp.h"
-#include "help/imagebutton.h"
+#include "toolkit/imagebutton.h"
 
 #include "help_mouse.h"
 #include "testappdir.h"
@@ -88,7 +88,7 @@ void clickLink(QTextBrowser& view, const QString& href)
     FAIL() << "no link to " << href.toStdString() << " on " << view.source().toString().toStdString();
 }
 
-void pressImage(help::ImageButton& image)
+void pressImage(toolkit::ImageButton& image)
 {
     helptest::click(&image, Qt::LeftButton, QPoint(16, 16));
 }

@@ -1,0 +1,396 @@
+#include "editor/frmskins.h"
+
+#include "app/session.h"
+#include "clock/applyskinfont.h"
+#include "clock/frmmain.h"
+#include "editor/arrowsteps.h"
+#include "editor/checkvalue.h"
+#include "editor/commitreading.h"
+#include "editor/dialogcolorchooser.h"
+#include "editor/fontlistorder.h"
+#include "toolkit/imagebutton.h"
+#include "editor/numberreading.h"
+#include "editor/sizerule.h"
+#include "platform/nativewindows.h"
+#include "skin/skinfiles.h"
+#include "skin/skinstore.h"
+#include "toolkit/colorvalue.h"
+#include "toolkit/failure.h"
+#include "toolkit/picturebox.h"
+#include "toolkit/twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+const QString kCheckBoxFontFamily = QStringLiteral("MS Sans Serif");
+constexpr double kCheckBoxFontPoints = 8.25;
+
+QCursor redArrowCursor()
+{
+    return QCursor(QPixmap(QStringLiteral(":/editor/images/redarrow.png")), 0, 0);
+}
+
+} // namespace
+
+FrmSkins::FrmSkins(Session& session)
+    : QWidget(nullptr,
+          Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+              | Qt::WindowCloseButtonHint)
+    , m_session(session)
+{
+    setWindowTitle(QStringLiteral("Редактор стилей"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/editor/images/editor16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/editor/images/editor32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
+
+    // Created in the order of the keyboard's tab sequence.
+    createLabels();
+    createFontList();
+    createColorAndBackground();
+    createCheckBoxes();
+    createSizeControls();
+    createArrows();
+    createButtons();
+}
+
+FrmSkins::~FrmSkins() = default;
+
+QLabel* FrmSkins::createLabel(const QString& caption, const QRect& geometry)
+{
+    auto* label = new QLabel(caption, this);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The window font may be wider than the one the layout was drawn for: a caption grows to
+    // the right rather than lose its last letters.
+    label->setGeometry(QRect(geometry.topLeft(), geometry.size().expandedTo(label->sizeHint())));
+    return label;
+}
+
+void FrmSkins::createLabels()
+{
+    m_Label1 = createLabel(QStringLiteral("Шрифт:"), toolkit::twipsRect(240, 120, 1935, 255));
+    m_Label2 = createLabel(QStringLiteral("Цвет:"), toolkit::twipsRect(2880, 120, 1095, 255));
+    m_Label3 = createLabel(QStringLiteral("Фон:"), toolkit::twipsRect(2880, 960, 1095, 255));
+    m_Label4 = createLabel(QStringLiteral("Размер:"), toolkit::twipsRect(2880, 2160, 615, 255));
+}
+
+void FrmSkins::createFontList()
+{
+    m_lstFonts = new QListWidget(this);
+    m_lstFonts->setObjectName(QStringLiteral("lstFonts"));
+    m_lstFonts->setGeometry(toolkit::twipsRect(120, 360, 2415, 2370));
+    m_lstFonts->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstFonts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_lstFonts, &QListWidget::itemSelectionChanged, this, &FrmSkins::lstFonts_Click);
+}
+
+void FrmSkins::createColorAndBackground()
+{
+    m_picColor = new toolkit::PictureBox(this);
+    m_picColor->setGeometry(toolkit::twipsRect(2760, 360, 2295, 495));
+    m_picColor->setBordered(true);
+    setPicColorBackColor(std::int32_t(toolkit::kWhite));
+    connect(m_picColor, &toolkit::PictureBox::clicked, this, &FrmSkins::picColor_Click);
+
+    m_picBackground = new toolkit::PictureBox(this);
+    m_picBackground->setGeometry(toolkit::twipsRect(2760, 1200, 2295, 495));
+    m_picBackground->setBordered(true);
+    m_picBackground->setBackColor(palette().color(QPalette::Button));
+    m_picBackground->setPicture(skin::builtInFacePicture());
+}
+
+void FrmSkins::createCheckBoxes()
+{
+    const auto createCheckBox = [this](const QString& caption, const QRect& geometry, bool italic, bool bold) {
+        auto* box = new QCheckBox(caption, this);
+        box->setGeometry(geometry);
+        QFont font(kCheckBoxFontFamily);
+        font.setPointSizeF(kCheckBoxFontPoints);
+        font.setItalic(italic);
+        font.setBold(bold);
+        box->setFont(font);
+        QPalette captionPalette = box->palette();
+        if (const auto text = toolkit::resolveColor(toolkit::kSystemWindowText, captionPalette))
+            captionPalette.setColor(QPalette::WindowText, *text);
+        box->setPalette(captionPalette);
+        return box;
+    };
+    m_chkItalic = createCheckBox(QStringLiteral("Курсив"), toolkit::twipsRect(2760, 1800, 975, 255), true, false);
+    m_chkBold = createCheckBox(QStringLiteral("Жирный"), toolkit::twipsRect(3960, 1800, 1095, 255), false, true);
+    connect(m_chkItalic, &QCheckBox::stateChanged, this, &FrmSkins::chkItalic_Click);
+    connect(m_chkBold, &QCheckBox::stateChanged, this, &FrmSkins::chkBold_Click);
+}
+
+void FrmSkins::createSizeControls()
+{
+    m_txtSize = new QLineEdit(QStringLiteral("9"), this);
+    m_txtSize->setObjectName(QStringLiteral("txtSize"));
+    m_txtSize->setGeometry(toolkit::twipsRect(2760, 2370, 855, 370));
+    // The arrows lie over the box's right end; typed digits stay clear of them.
+    m_txtSize->setTextMargins(0, 0, toolkit::twipsToPixels(3720 - 3325), 0);
+    connect(m_txtSize, &QLineEdit::textChanged, this, &FrmSkins::txtSize_Change);
+
+    m_txtSample = new QLineEdit(QStringLiteral("10:02:05"), this);
+    m_txtSample->setObjectName(QStringLiteral("txtSample"));
+    m_txtSample->setGeometry(toolkit::twipsRect(3720, 2370, 1335, 375));
+}
+
+void FrmSkins::createArrows()
+{
+    const auto createArrow = [this](const QString& picture, const QRect& geometry) {
+        auto* arrow = new toolkit::PictureBox(this);
+        arrow->setGeometry(geometry);
+        arrow->setAutoSize(true);
+        arrow->setPicture(QImage(picture));
+        arrow->setCursor(redArrowCursor());
+        // The synthesised key of a press lands on the arrow, not in the size box.
+        arrow->setFocusPolicy(Qt::ClickFocus);
+        arrow->installEventFilter(this);
+        return arrow;
+    };
+    m_picUp = createArrow(QStringLiteral(":/editor/images/up.png"), toolkit::twipsRect(3325, 2400, 255, 150));
+    m_picDown = createArrow(QStringLiteral(":/editor/images/down.png"), toolkit::twipsRect(3325, 2560, 255, 150));
+    connect(m_picUp, &toolkit::PictureBox::clicked, this, &FrmSkins::picUp_Click);
+    connect(m_picDown, &toolkit::PictureBox::clicked, this, &FrmSkins::picDown_Click);
+}
+
+void FrmSkins::createButtons()
+{
+    const auto createButton = [this](const QString& picture, const QRect& geometry) {
+        auto* button = new toolkit::ImageButton(QPixmap(picture), this);
+        button->setGeometry(geometry);
+        button->setCursor(redArrowCursor());
+        return button;
+    };
+    m_Image1 = createButton(QStringLiteral(":/editor/images/button_cancel.png"), toolkit::twipsRect(1440, 2880, 1125, 345));
+    m_imgApply = createButton(QStringLiteral(":/editor/images/button_apply.png"), toolkit::twipsRect(2760, 2880, 1125, 345));
+    m_imgOk = createButton(QStringLiteral(":/editor/images/button_ok.png"), toolkit::twipsRect(3960, 2880, 1125, 345));
+    connect(m_Image1, &toolkit::ImageButton::clicked, this, &FrmSkins::Image1_Click);
+    connect(m_imgApply, &toolkit::ImageButton::clicked, this, &FrmSkins::imgApply_Click);
+    connect(m_imgOk, &toolkit::ImageButton::clicked, this, &FrmSkins::imgOk_Click);
+}
+
+void FrmSkins::load()
+{
+    fillFontList();
+    setLstFontsText(gSkinFont.trimmedName());
+    setPicColorBackColor(gSkinFont.Color);
+    writeSizeText(editor::wholeNumberText(gSkinFont.Size));
+    m_chkItalic->setCheckState(editor::checkStateForValue(editor::checkValueForBoolean(gSkinFont.Italic)));
+    m_chkBold->setCheckState(editor::checkStateForValue(editor::checkValueForBoolean(gSkinFont.Bold)));
+    if (const toolkit::PictureBox* clockFace = face()) {
+        const QString faceFontName = clockFace->font().family();
+        setSampleFont([&faceFontName](QFont& font) { font.setFamily(faceFontName); });
+    }
+}
+
+void FrmSkins::fillFontList()
+{
+    // Every screen font, position 0 included; an empty name never becomes an entry.
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (!family.isEmpty())
+            addFontEntry(family);
+    }
+}
+
+void FrmSkins::addFontEntry(const QString& name)
+{
+    const auto entryText = [this](int row) { return m_lstFonts->item(row)->text(); };
+    m_lstFonts->insertItem(editor::caseInsensitiveInsertRow(m_lstFonts->count(), entryText, name), name);
+}
+
+int FrmSkins::lstFontsListIndex() const
+{
+    const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
+    return selected.isEmpty() ? -1 : m_lstFonts->row(selected.first());
+}
+
+void FrmSkins::setLstFontsText(const QString& text)
+{
+    const auto entryText = [this](int row) { return m_lstFonts->item(row)->text(); };
+    const int row = editor::findIgnoringCase(m_lstFonts->count(), entryText, text);
+    if (row < 0) {
+        m_lstFonts->clearSelection();
+        m_lstFonts->setCurrentRow(-1);
+    } else {
+        m_lstFonts->setCurrentRow(row);
+    }
+}
+
+void FrmSkins::setPicColorBackColor(std::int32_t value)
+{
+    m_picColorBackColor = value;
+    // A value that names no colour we know shows as the swatch's design colour, white.
+    m_picColor->setBackColor(toolkit::resolveColor(std::uint32_t(value), palette()).value_or(QColor(Qt::white)));
+}
+
+void FrmSkins::writeSizeText(const QString& text)
+{
+    // Writing the text the box already holds raises no change; the rule runs anyway, so the
+    // sample always takes the stored size.
+    if (m_txtSize->text() == text)
+        txtSize_Change();
+    else
+        m_txtSize->setText(text);
+}
+
+void FrmSkins::setSampleFont(const std::function<void(QFont&)>& change)
+{
+    QFont font = m_txtSample->font();
+    change(font);
+    m_txtSample->setFont(font);
+}
+
+toolkit::PictureBox* FrmSkins::face() const
+{
+    FrmMain* clock = m_session.frmMain.get();
+    return clock != nullptr ? &clock->picScr() : nullptr;
+}
+
+std::int16_t FrmSkins::checkValue(const QCheckBox& box)
+{
+    return editor::checkValueForState(box.checkState());
+}
+
+std::int16_t FrmSkins::CheckToBool(std::int16_t value)
+{
+    return value == editor::kChecked ? std::int16_t(-1) : std::int16_t(0);
+}
+
+void FrmSkins::lstFonts_Click()
+{
+    const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.first()->text();
+    setSampleFont([&name](QFont& font) { font.setFamily(name); });
+}
+
+void FrmSkins::chkBold_Click()
+{
+    const bool bold = CheckToBool(checkValue(*m_chkBold)) != 0;
+    setSampleFont([bold](QFont& font) { font.setBold(bold); });
+}
+
+void FrmSkins::chkItalic_Click()
+{
+    const bool italic = CheckToBool(checkValue(*m_chkItalic)) != 0;
+    setSampleFont([italic](QFont& font) { font.setItalic(italic); });
+}
+
+void FrmSkins::txtSize_Change()
+{
+    using Kind = editor::SizeRuleStep::Kind;
+    editor::SizeRuleStep step = editor::sizeRuleStep(m_txtSize->text(), numberLocale());
+    if (step.kind == Kind::RaiseToMinimum) {
+        m_txtSize->setText(editor::kMinimumSizeText); // runs this rule again, nested
+        step = editor::sizeRuleStep(m_txtSize->text(), numberLocale());
+    }
+    if (step.kind == Kind::SetSampleSize) {
+        const double points = step.points;
+        setSampleFont([points](QFont& font) { font.setPointSizeF(points); });
+    }
+}
+
+void FrmSkins::picUp_Click()
+{
+    if (const std::optional<QString> text = editor::upArrowText(m_txtSize->text(), numberLocale()))
+        m_txtSize->setText(*text);
+}
+
+void FrmSkins::picDown_Click()
+{
+    if (const std::optional<QString> text = editor::downArrowText(m_txtSize->text(), numberLocale()))
+        m_txtSize->setText(*text);
+}
+
+void FrmSkins::arrow_MouseDown(toolkit::PictureBox& arrow)
+{
+    arrow.setFocus(Qt::MouseFocusReason);
+    m_session.env().nativeWindows->typeKey('a');
+}
+
+bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_picUp)
+            arrow_MouseDown(*m_picUp);
+        else if (watched == m_picDown)
+            arrow_MouseDown(*m_picDown);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmSkins::picColor_Click()
+{
+    editor::ColorChooser* chooser = m_session.env().colorChooser;
+    if (chooser == nullptr) {
+        if (!m_ownColorChooser)
+            m_ownColorChooser = std::make_unique<editor::DialogColorChooser>();
+        chooser = m_ownColorChooser.get();
+    }
+    if (const std::optional<std::uint32_t> color = chooser->chooseColor(this))
+        setPicColorBackColor(std::int32_t(*color));
+}
+
+void FrmSkins::imgApply_Click()
+{
+    toolkit::PictureBox* clockFace = face();
+    if (clockFace == nullptr)
+        return; // the clock window is loaded first and never unloaded
+    const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
+    editor::CommitChoices choices;
+    if (!selected.isEmpty())
+        choices.fontName = selected.first()->text();
+    choices.color = m_picColorBackColor;
+    choices.sizeText = m_txtSize->text();
+    choices.bold = CheckToBool(checkValue(*m_chkBold));
+    choices.italic = CheckToBool(checkValue(*m_chkItalic));
+
+    const editor::CommitReading reading = editor::readCommit(choices, numberLocale());
+    if (!reading.record) {
+        m_session.env().showMessage(toolkit::MessageIcon::Critical, reading.refusal);
+        return;
+    }
+    gSkinFont = *reading.record;
+    clockFace->setPicture(m_picBackground->picture());
+    mdlClock::ApplySkinFont(*clockFace);
+    try {
+        mdlClock::SaveSkin(m_session.env().appDir, *clockFace);
+    } catch (const toolkit::AppError& error) {
+        toolkit::reportAndExit(error);
+    }
+}
+
+void FrmSkins::imgOk_Click()
+{
+    imgApply_Click();
+    unloadSelf();
+}
+
+void FrmSkins::Image1_Click()
+{
+    unloadSelf();
+}
+
+void FrmSkins::unloadSelf()
+{
+    if (m_session.frmSkins.widget() == this)
+        m_session.frmSkins.unload();
+}
+
+void FrmSkins::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close box acts as the cancel button.
+    event->accept();
+    unloadSelf();
+}

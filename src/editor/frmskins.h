@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QLocale>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class Session;
+namespace toolkit {
+class PictureBox;
+}
+
+namespace editor {
+class ColorChooser;
+}
+namespace toolkit {
+class ImageButton;
+}
+
+// The style editor: font, colour, size, bold and italic with a live sample, and the Apply, OK
+// and cancel buttons that commit the choice to the face and the skin files. The choices live
+// in the controls only, one home each, until a commit.
+class FrmSkins final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FrmSkins(Session& session);
+    ~FrmSkins() override;
+
+    // Fills the font list and the controls from gSkinFont and the face's font name.
+    void load();
+
+    QLabel& Label1() const { return *m_Label1; }
+    QLabel& Label2() const { return *m_Label2; }
+    QLabel& Label3() const { return *m_Label3; }
+    QLabel& Label4() const { return *m_Label4; }
+    QListWidget& lstFonts() const { return *m_lstFonts; }
+    toolkit::PictureBox& picColor() const { return *m_picColor; }
+    toolkit::PictureBox& picBackground() const { return *m_picBackground; }
+    QCheckBox& chkItalic() const { return *m_chkItalic; }
+    QCheckBox& chkBold() const { return *m_chkBold; }
+    QLineEdit& txtSize() const { return *m_txtSize; }
+    toolkit::PictureBox& picUp() const { return *m_picUp; }
+    toolkit::PictureBox& picDown() const { return *m_picDown; }
+    QLineEdit& txtSample() const { return *m_txtSample; }
+    toolkit::ImageButton& Image1() const { return *m_Image1; }
+    toolkit::ImageButton& imgApply() const { return *m_imgApply; }
+    toolkit::ImageButton& imgOk() const { return *m_imgOk; }
+
+    // The list's index of the selected entry, -1 for none.
+    int lstFontsListIndex() const;
+    // Writing the list's text: selects the entry equal to it without regard to case, or none.
+    void setLstFontsText(const QString& text);
+
+    // The swatch's colour value, kept as it was written even where it is no RGB colour.
+    std::int32_t picColorBackColor() const { return m_picColorBackColor; }
+
+    // A check box's value: 0, 1 or 2 (greyed).
+    static std::int16_t checkValue(const QCheckBox& box);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createLabels();
+    void createFontList();
+    void createColorAndBackground();
+    void createCheckBoxes();
+    void createSizeControls();
+    void createArrows();
+    void createButtons();
+    QLabel* createLabel(const QString& caption, const QRect& geometry);
+
+    void fillFontList();
+    void addFontEntry(const QString& name);
+    void setPicColorBackColor(std::int32_t value);
+    void writeSizeText(const QString& text);
+    void setSampleFont(const std::function<void(QFont&)>& change);
+    toolkit::PictureBox* face() const;
+    // The locale typed numbers are read in: the user's own (QLocale::system()), unless a
+    // default locale was set, as tests do.
+    static QLocale numberLocale() { return QLocale(); }
+
+    static std::int16_t CheckToBool(std::int16_t value);
+
+    void lstFonts_Click();
+    void chkBold_Click();
+    void chkItalic_Click();
+    void txtSize_Change();
+    void picUp_Click();
+    void picDown_Click();
+    void arrow_MouseDown(toolkit::PictureBox& arrow);
+    void picColor_Click();
+    void imgApply_Click();
+    void imgOk_Click();
+    void Image1_Click();
+    void unloadSelf();
+
+    Session& m_session;
+    std::unique_ptr<editor::ColorChooser> m_ownColorChooser;
+    std::int32_t m_picColorBackColor = 0;
+
+    QLabel* m_Label1 = nullptr;
+    QLabel* m_Label2 = nullptr;
+    QLabel* m_Label3 = nullptr;
+    QLabel* m_Label4 = nullptr;
+    QListWidget* m_lstFonts = nullptr;
+    toolkit::PictureBox* m_picColor = nullptr;
+    toolkit::PictureBox* m_picBackground = nullptr;
+    QCheckBox* m_chkItalic = nullptr;
+    QCheckBox* m_chkBold = nullptr;
+    QLineEdit* m_txtSize = nullptr;
+    toolkit::PictureBox* m_picUp = nullptr;
+    toolkit::PictureBox* m_picDown = nullptr;
+    QLineEdit* m_txtSample = nullptr;
+    toolkit::ImageButton* m_Image1 = nullptr;
+    toolkit::ImageButton* m_imgApply = nullptr;
+    toolkit::ImageButton* m_imgOk = nullptr;
+};

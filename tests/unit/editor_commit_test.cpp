@@ -1,0 +1,319 @@
+#include "editor/commitreading.h"
+#include "toolkit/imagebutton.h"
+#include "toolkit/colorvalue.h"
+
+#include "editor_fixture.h"
+
+#include <QApplication>
+#include <QtEndian>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const QByteArray kTail = QByteArrayLiteral("bytes after the record");
+
+// A screen font whose name length satisfies `fits`; when the machine has none, an entry of
+// that length is put into the list, so that the commit still has one to read.
+QString fontNamed(FrmSkins& form, const std::function<bool(qsizetype)>& fits, const QString& fallback)
+{
+    for (const QString& family : QFontDatabase::families()) {
+        if (fits(family.size()))
+            return family;
+    }
+    form.lstFonts().addItem(fallback);
+    return fallback;
+}
+
+class EditorCommitTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        storeRecord(skin::decodeRecord(recordBytes()), kTail);
+    }
+
+    void click(QWidget& button, Qt::MouseButton mouseButton = Qt::LeftButton) { QTest::mouseClick(&button, mouseButton); }
+
+    // Everything a commit could change, to compare before and after one that must not happen.
+    struct Snapshot {
+        SkinFont record;
+        QByteArray recordFile;
+        QByteArray pictureFile;
+        QFont faceFont;
+        QColor faceColor;
+        QImage facePicture;
+        friend bool operator==(const Snapshot&, const Snapshot&) = default;
+    };
+    Snapshot snapshot() const
+    {
+        return { gSkinFont, recordBytes(), pictureBytes(), face().font(), face().foreColor(), face().picture() };
+    }
+};
+
+TEST_F(EditorCommitTest, ApplyStoresEachFieldFromItsControl)
+{
+    const struct {
+        const char* label;
+        std::function<bool(qsizetype)> nameFits;
+        QString fallbackName;
+        const char* sizeText;
+        std::int16_t size;
+        Qt::CheckState bold;
+        Qt::CheckState italic;
+    } cases[] = {
+        { "short name", [](qsizetype n) { return n < 20; }, QStringLiteral("Short"), "8.7", 8, Qt::Checked, Qt::Unchecked },
+        { "20 characters", [](qsizetype n) { return n == 20; }, QStringLiteral("Exactly twenty chars"), "13.99", 13,
+            Qt::PartiallyChecked, Qt::Checked },
+        { "long name", [](qsizetype n) { return n > 20; }, QStringLiteral("A font name longer than twenty"), "100", 100,
+            Qt::Unchecked, Qt::PartiallyChecked },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FrmSkins& form = openEditor();
+        const QString name = fontNamed(form, c.nameFits, c.fallbackName);
+        selectFont(form, name);
+        form.txtSize().setText(QString::fromUtf8(c.sizeText));
+        form.chkBold().setCheckState(c.bold);
+        form.chkItalic().setCheckState(c.italic);
+        click(form.imgApply());
+
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(editorLoaded()); // Apply leaves the editor open, its controls as they were
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.sizeText));
+
+        SkinFont expected;
+        expected.setName(name);
+        expected.Size = c.size;
+        expected.Color = 0x00336699; // the swatch's value, untouched
+        expected.Bold = c.bold == Qt::Checked ? -1 : 0;
+        expected.Italic = c.italic == Qt::Checked ? -1 : 0;
+        EXPECT_EQ(gSkinFont, expected);
+        EXPECT_EQ(gSkinFont.nameField(), (name + QString(20, u' ')).left(20));
+
+        const QByteArray bytes = recordBytes();
+        EXPECT_EQ(bytes.left(skin::kRecordSize), skin::encodeRecord(expected));
+        EXPECT_EQ(bytes.mid(skin::kRecordSize), kTail);
+        // Booleans lie on disk as 0xFFFF or 0x0000, never as 1.
+        EXPECT_EQ(bytes.mid(26, 2), expected.Bold != 0 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
+        EXPECT_EQ(bytes.mid(28, 2), expected.Italic != 0 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
+
+        // The face asks for the stored (possibly cut) name and takes the rest of the style.
+        EXPECT_EQ(face().font().family(), expected.trimmedName());
+        EXPECT_EQ(face().font().pointSizeF(), double(c.size));
+        EXPECT_EQ(face().font().bold(), expected.Bold != 0);
+        EXPECT_EQ(face().font().italic(), expected.Italic != 0);
+        EXPECT_EQ(face().foreColor(), QColor(0x99, 0x66, 0x33));
+        session->frmSkins.unload();
+    }
+}
+
+TEST_F(EditorCommitTest, AChosenColourIsStoredAsItsValue)
+{
+    FrmSkins& form = openEditor();
+    colors.answers = { 0x00010203u };
+    click(form.picColor());
+    click(form.imgApply());
+    EXPECT_EQ(gSkinFont.Color, 0x00010203);
+    EXPECT_EQ(recordBytes().mid(22, 4), QByteArray("\x03\x02\x01\x00", 4));
+    EXPECT_EQ(face().foreColor(), QColor(3, 2, 1));
+}
+
+TEST_F(EditorCommitTest, ASystemColourValueSurvivesTheCommitUnchanged)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.Color = std::int32_t(toolkit::kSystemHighlight);
+    storeRecord(record, kTail);
+    FrmSkins& form = openEditor();
+    click(form.imgApply());
+    EXPECT_EQ(std::uint32_t(gSkinFont.Color), toolkit::kSystemHighlight);
+    EXPECT_EQ(recordBytes().mid(22, 4), QByteArray("\x0D\x00\x00\x80", 4));
+}
+
+TEST_F(EditorCommitTest, WithoutASelectionApplyOnlyShowsTheMessage)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.setName(QStringLiteral("Нет такого шрифта"));
+    storeRecord(record, kTail);
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    form.chkBold().setCheckState(Qt::Checked);
+    const Snapshot before = snapshot();
+
+    click(form.imgApply());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().first, toolkit::MessageIcon::Critical);
+    EXPECT_EQ(messages.front().second, QStringLiteral("Выберите шрифт!"));
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_TRUE(editorLoaded());
+    EXPECT_EQ(form.lstFontsListIndex(), -1);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("13"));
+    EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
+    EXPECT_EQ(form.picColorBackColor(), 0x00336699);
+}
+
+TEST_F(EditorCommitTest, WithoutASelectionOkShowsTheMessageStoresNothingAndCloses)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.setName(QStringLiteral("Нет такого шрифта"));
+    storeRecord(record, kTail);
+    FrmSkins& form = openEditor();
+    const Snapshot before = snapshot();
+    click(form.imgOk());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().second, editor::kNoFontMessage);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_FALSE(editorLoaded());
+}
+
+TEST_F(EditorCommitTest, OkCommitsAndCloses)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("14"));
+    click(form.imgOk());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(gSkinFont.Size, 14);
+    EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, 14);
+}
+
+TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
+{
+    // A face showing a picture of its own shows that nothing reached it.
+    QImage custom(50, 20, QImage::Format_RGB32);
+    custom.fill(Qt::red);
+    ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
+    for (const char* size : { "abc", "40000", "32768", "1e9", "" }) {
+        SCOPED_TRACE(size);
+        messages.clear();
+        FrmSkins& form = openEditor();
+        form.txtSize().setText(QString::fromUtf8(size));
+        const Snapshot before = snapshot();
+        click(form.imgApply());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().first, toolkit::MessageIcon::Critical);
+        EXPECT_EQ(messages.front().second, editor::kSizeOutOfRangeMessage);
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_EQ(face().size(), QSize(50, 20));
+        EXPECT_TRUE(editorLoaded());
+
+        click(form.imgOk()); // the same message, and the editor closes
+        EXPECT_EQ(messages.size(), 2u);
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_FALSE(editorLoaded());
+    }
+}
+
+TEST_F(EditorCommitTest, ACustomFacePictureIsReplacedByTheBuiltInOne)
+{
+    QImage custom(50, 20, QImage::Format_ARGB32);
+    custom.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
+    FrmSkins& form = openEditor();
+    ASSERT_EQ(face().size(), QSize(50, 20));
+
+    click(form.imgApply());
+    EXPECT_EQ(face().picture(), skin::builtInFacePicture());
+    EXPECT_EQ(face().size(), QSize(38, 17));
+    const QByteArray bytes = pictureBytes();
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(bytes.constData() + 18), 38);
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(bytes.constData() + 22), 17);
+    EXPECT_EQ(qFromLittleEndian<std::int16_t>(bytes.constData() + 28), 24);
+    EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32),
+        skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(EditorCommitTest, ApplyTwiceLeavesWhatTheFirstLeft)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("12.5"));
+    form.chkBold().setCheckState(Qt::Checked);
+    click(form.imgApply());
+    const Snapshot first = snapshot();
+    click(form.imgApply());
+    EXPECT_TRUE(snapshot() == first);
+    EXPECT_EQ(gSkinFont.Size, 12);
+}
+
+TEST_F(EditorCommitTest, CancelAfterApplyKeepsWhatApplyCommitted)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    click(form.imgApply());
+    const Snapshot committed = snapshot();
+    form.txtSize().setText(QStringLiteral("10"));
+    form.chkItalic().setCheckState(Qt::Unchecked);
+    click(form.Image1());
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_TRUE(snapshot() == committed);
+    EXPECT_EQ(gSkinFont.Size, 13);
+    // The next opening shows what was committed.
+    EXPECT_EQ(openEditor().txtSize().text(), QStringLiteral("13"));
+}
+
+TEST_F(EditorCommitTest, TheImageButtonsAnswerTheLeftButtonOnly)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    const Snapshot before = snapshot();
+    click(form.imgApply(), Qt::RightButton);
+    click(form.imgOk(), Qt::MiddleButton);
+    click(form.Image1(), Qt::RightButton);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_TRUE(editorLoaded());
+    // A press that is released outside the button is no click either.
+    QTest::mousePress(&form.imgApply(), Qt::LeftButton);
+    QTest::mouseRelease(&form.imgApply(), Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_TRUE(snapshot() == before);
+    // Keys do nothing: the buttons take no focus and have no shortcut.
+    QTest::keyClick(&form, Qt::Key_Return);
+    QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_TRUE(editorLoaded());
+}
+
+TEST_F(EditorCommitTest, AFailingSaveIsReportedAndEndsTheProgramAfterTheRecordWasWritten)
+{
+    // The toolkit runs threads of its own, which a plain fork would not take along.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    // A directory where the picture file belongs: the picture cannot be written.
+    const QString picturePath = dir.file(QStringLiteral("Data/Skinpic.pic"));
+    ASSERT_TRUE(QFile::remove(picturePath));
+    ASSERT_TRUE(QDir().mkdir(picturePath));
+
+    EXPECT_EXIT(
+        {
+            // While the error box is up, the new style is in memory, on the face and in the
+            // record file; dismissing the box then ends the program.
+            QTimer dismiss;
+            QObject::connect(&dismiss, &QTimer::timeout, [this] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr)
+                    return;
+                const QByteArray record = recordBytes();
+                if (gSkinFont.Size != 13 || face().font().pointSizeF() != 13.0 || skin::decodeRecord(record).Size != 13
+                    || record.mid(skin::kRecordSize) != kTail)
+                    std::_Exit(2);
+                box->close();
+            });
+            dismiss.start(10);
+            click(form.imgApply());
+        },
+        ::testing::ExitedWithCode(1), "Skinpic.pic");
+}
+
+} // namespace

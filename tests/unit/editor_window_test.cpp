@@ -1,0 +1,487 @@
+#include "editor/checkvalue.h"
+#include "editor/dialogcolorchooser.h"
+#include "toolkit/imagebutton.h"
+#include "toolkit/twips.h"
+
+#include "editor_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+QStringList entries(const QListWidget& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.item(row)->text();
+    return texts;
+}
+
+TEST_F(EditorTest, TheWindowIsAFixedToolDialogWithOnlyACloseBox)
+{
+    FrmSkins& form = openEditor();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Редактор стилей"));
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool); // no taskbar button
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    if (toolkit::screenDpi() == 96.0) {
+        EXPECT_EQ(form.size(), QSize(345, 224));
+    }
+    EXPECT_EQ(form.size(), QSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360)));
+    const QList<QSize> iconSizes = form.windowIcon().availableSizes();
+    EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(iconSizes.contains(QSize(32, 32)));
+}
+
+TEST_F(EditorTest, EveryControlStandsAtItsPlace)
+{
+    FrmSkins& form = openEditor();
+    const struct {
+        const QWidget* control;
+        QRect twips;
+    } layout[] = {
+        { &form.Label1(), { 240, 120, 1935, 255 } },
+        { &form.lstFonts(), { 120, 360, 2415, 2370 } },
+        { &form.Label2(), { 2880, 120, 1095, 255 } },
+        { &form.picColor(), { 2760, 360, 2295, 495 } },
+        { &form.Label3(), { 2880, 960, 1095, 255 } },
+        { &form.picBackground(), { 2760, 1200, 2295, 495 } },
+        { &form.chkItalic(), { 2760, 1800, 975, 255 } },
+        { &form.chkBold(), { 3960, 1800, 1095, 255 } },
+        { &form.Label4(), { 2880, 2160, 615, 255 } },
+        { &form.txtSize(), { 2760, 2370, 855, 370 } },
+        { &form.picUp(), { 3325, 2400, 255, 150 } },
+        { &form.picDown(), { 3325, 2560, 255, 150 } },
+        { &form.txtSample(), { 3720, 2370, 1335, 375 } },
+        { &form.Image1(), { 1440, 2880, 1125, 345 } },
+        { &form.imgApply(), { 2760, 2880, 1125, 345 } },
+        { &form.imgOk(), { 3960, 2880, 1125, 345 } },
+    };
+    for (const auto& place : layout) {
+        SCOPED_TRACE(place.twips.x());
+        const QRect expected = toolkit::twipsRect(place.twips.x(), place.twips.y(), place.twips.width(), place.twips.height());
+        EXPECT_EQ(place.control->pos(), expected.topLeft());
+        // The arrows size themselves to their pictures; a label grows to fit its caption.
+        if (qobject_cast<const QLabel*>(place.control) != nullptr && !qobject_cast<const toolkit::ImageButton*>(place.control)) {
+            EXPECT_EQ(place.control->size(), expected.size().expandedTo(place.control->sizeHint()));
+        } else if (place.control != &form.picUp() && place.control != &form.picDown()) {
+            EXPECT_EQ(place.control->size(), expected.size());
+        }
+    }
+    EXPECT_EQ(form.picUp().size(), QSize(17, 10));
+    EXPECT_EQ(form.picDown().size(), QSize(17, 10));
+    // The arrows lie over the size box's right end, above it in the stacking order.
+    EXPECT_TRUE(form.txtSize().geometry().contains(form.picUp().geometry()));
+    EXPECT_EQ(form.childAt(form.picUp().geometry().center()), &form.picUp());
+
+    EXPECT_EQ(form.Label1().text(), QStringLiteral("Шрифт:"));
+    EXPECT_EQ(form.Label2().text(), QStringLiteral("Цвет:"));
+    EXPECT_EQ(form.Label3().text(), QStringLiteral("Фон:"));
+    EXPECT_EQ(form.Label4().text(), QStringLiteral("Размер:"));
+    EXPECT_EQ(form.chkItalic().text(), QStringLiteral("Курсив"));
+    EXPECT_EQ(form.chkBold().text(), QStringLiteral("Жирный"));
+    EXPECT_TRUE(form.chkItalic().font().italic());
+    EXPECT_FALSE(form.chkItalic().font().bold());
+    EXPECT_TRUE(form.chkBold().font().bold());
+    EXPECT_FALSE(form.chkBold().font().italic());
+    EXPECT_EQ(form.txtSample().text(), QStringLiteral("10:02:05"));
+    EXPECT_EQ(form.picBackground().picture(), skin::builtInFacePicture());
+    EXPECT_EQ(form.lstFonts().selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(EditorTest, ArrowsAndImageButtonsCarryTheRedArrowCursorAndButtonsTakeNoFocus)
+{
+    FrmSkins& form = openEditor();
+    for (const QWidget* control : std::initializer_list<const QWidget*> {
+             &form.picUp(), &form.picDown(), &form.Image1(), &form.imgApply(), &form.imgOk() }) {
+        EXPECT_EQ(control->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(control->cursor().hotSpot(), QPoint(0, 0));
+        EXPECT_EQ(control->cursor().pixmap().size(), QSize(32, 32));
+    }
+    for (const toolkit::ImageButton* button : { &form.Image1(), &form.imgApply(), &form.imgOk() }) {
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(button->pixmap().size(), QSize(75, 23));
+    }
+    EXPECT_EQ(form.picUp().focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(form.picDown().focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEntry)
+{
+    FrmSkins& form = openEditor();
+    QStringList expected = QFontDatabase::families();
+    expected.removeAll(QString());
+    ASSERT_FALSE(expected.isEmpty());
+    const QString first = expected.first(); // the screen font at position 0
+    std::stable_sort(expected.begin(), expected.end(),
+        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+
+    const QStringList listed = entries(form.lstFonts());
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(listed.contains(first));
+    EXPECT_FALSE(listed.contains(QString()));
+}
+
+TEST_F(EditorTest, TheStoredNameSelectsItsEntryIgnoringCase)
+{
+    const struct {
+        QString stored;
+        QString selected;
+    } cases[] = {
+        { installedFont(), installedFont() },
+        { installedFont().toUpper(), installedFont() },
+        { QStringLiteral("  ") + installedFont().toLower(), installedFont() },
+        { QFontDatabase::families().value(0), QFontDatabase::families().value(0) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.stored));
+        SkinFont record = skin::decodeRecord(recordBytes());
+        record.setName(c.stored);
+        storeRecord(record);
+        session.reset();
+        FrmSkins& form = openEditor();
+        ASSERT_NE(form.lstFontsListIndex(), -1);
+        EXPECT_EQ(form.lstFonts().item(form.lstFontsListIndex())->text(), c.selected);
+        EXPECT_EQ(form.txtSample().font().family(), face().font().family());
+        EXPECT_EQ(gSkinFont, record);
+    }
+}
+
+TEST_F(EditorTest, ANameThatMatchesNoEntrySelectsNoneAndTheSampleShowsTheFacesFont)
+{
+    QStringList names = { QStringLiteral("Нет такого шрифта") };
+    // A font whose name does not fit into the record's 20 characters, stored cut.
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.size() > SkinFont::kNameLength) {
+            names << family;
+            break;
+        }
+    }
+    for (const QString& name : names) {
+        SCOPED_TRACE(qPrintable(name));
+        SkinFont record = skin::decodeRecord(recordBytes());
+        record.setName(name);
+        storeRecord(record);
+        session.reset();
+        FrmSkins& form = openEditor();
+        EXPECT_EQ(form.lstFontsListIndex(), -1);
+        EXPECT_TRUE(form.lstFonts().selectedItems().isEmpty());
+        EXPECT_EQ(face().font().family(), record.trimmedName());
+        EXPECT_EQ(form.txtSample().font().family(), record.trimmedName());
+        // The rest of the style still reaches the sample.
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), 11.0);
+        EXPECT_TRUE(form.txtSample().font().italic());
+    }
+}
+
+TEST_F(EditorTest, LoadingShowsTheStoredStyleWithoutChangingIt)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.Size = 12;
+    record.Bold = -1;
+    record.Italic = 0;
+    record.Color = 0x000000FF;
+    storeRecord(record);
+    FrmSkins& form = openEditor();
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("12"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 12.0);
+    EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
+    EXPECT_EQ(form.chkItalic().checkState(), Qt::Unchecked);
+    EXPECT_TRUE(form.txtSample().font().bold());
+    EXPECT_FALSE(form.txtSample().font().italic());
+    EXPECT_EQ(form.picColorBackColor(), 0x000000FF);
+    EXPECT_EQ(form.picColor().backColor(), QColor(255, 0, 0));
+    EXPECT_EQ(gSkinFont, record);
+}
+
+TEST_F(EditorTest, AStoredSizeEqualToTheDesignTextStillSizesTheSample)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.Size = 9;
+    storeRecord(record);
+    FrmSkins& form = openEditor();
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("9"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 9.0);
+}
+
+TEST_F(EditorTest, StoredValuesOutsideTheRecordsDomainOpenSoundly)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.Bold = 1;
+    record.Italic = 0x7777;
+    record.Color = std::int32_t(0x80000063u); // no system colour
+    storeRecord(record);
+    FrmSkins& form = openEditor();
+    EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
+    EXPECT_EQ(form.chkItalic().checkState(), Qt::Checked);
+    EXPECT_EQ(form.picColor().backColor(), QColor(Qt::white));
+    EXPECT_EQ(std::uint32_t(form.picColorBackColor()), 0x80000063u);
+}
+
+TEST_F(EditorTest, AStoredSizeBelowEightShowsEightButStaysStored)
+{
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.Size = 5;
+    storeRecord(record);
+    FrmSkins& form = openEditor();
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("8"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
+    EXPECT_EQ(gSkinFont.Size, 5);
+}
+
+TEST_F(EditorTest, TheSizeRuleFollowsTheTypedText)
+{
+    FrmSkins& form = openEditor();
+    const struct {
+        const char* typed;
+        const char* shown;
+        double samplePoints; // 0: the sample keeps the size it had
+    } cases[] = {
+        { "7.9", "8", 8 },
+        { "-3", "8", 8 },
+        { "8.7", "8.7", 8 },
+        { "100", "100", 100 },
+        { "12", "12", 12 },
+        { "", "", 0 },
+        { "abc", "abc", 0 },
+        { "40000", "40000", 0 },
+        { "13", "13", 13 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const double before = form.txtSample().font().pointSizeF();
+        form.txtSize().setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), c.samplePoints != 0 ? c.samplePoints : before);
+    }
+    EXPECT_EQ(gSkinFont.Size, 11);
+}
+
+TEST_F(EditorTest, TypingKeyByKeyRunsTheRuleAtEachChange)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().selectAll();
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("12"));
+    // "1" is below eight and becomes "8"; the "2" then follows it.
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("82"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 82.0);
+}
+
+TEST_F(EditorTest, ADecimalCommaReadsAsADecimalUnderARussianLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("10,7"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 10.0);
+    form.txtSize().setText(QStringLiteral("7,9"));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("8"));
+    form.txtSize().setText(QStringLiteral("12.5")); // no number there
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
+}
+
+TEST_F(EditorTest, TheArrowsStepTheSizeThroughTheBox)
+{
+    FrmSkins& form = openEditor();
+    const struct {
+        const char* before;
+        bool up;
+        const char* after;
+        double samplePoints; // 0: the sample keeps the size it had
+    } cases[] = {
+        { "14", true, "14", 0 },
+        { "8", false, "8", 0 },
+        { "13", true, "14", 14 },
+        { "14", true, "14", 0 },
+        { "20", false, "19", 19 },
+        { "20", true, "20", 0 },
+        { "13.5", true, "14", 14 },
+        { "9", false, "8", 8 },
+        { "abc", true, "abc", 0 },
+        { "abc", false, "abc", 0 },
+        { "", true, "", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.up ? " up" : " down"));
+        form.txtSize().setText(QString::fromUtf8(c.before));
+        const double before = form.txtSample().font().pointSizeF();
+        QTest::mouseClick(c.up ? &form.picUp() : &form.picDown(), Qt::LeftButton);
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), c.samplePoints != 0 ? c.samplePoints : before);
+    }
+}
+
+TEST_F(EditorTest, APressOnAnArrowTypesOneKeyThatLandsOnTheArrow)
+{
+    FrmSkins& form = openEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.txtSize().setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &form.txtSize());
+    form.txtSize().setText(QStringLiteral("10"));
+    QTest::mousePress(&form.picUp(), Qt::LeftButton);
+    EXPECT_EQ(native.typed, "a");
+    EXPECT_EQ(QApplication::focusWidget(), &form.picUp());
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10")); // the step comes with the click
+    QTest::mouseRelease(&form.picUp(), Qt::LeftButton);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
+
+    // Any button presses the key; only the left one clicks.
+    QTest::mouseClick(&form.picDown(), Qt::RightButton);
+    EXPECT_EQ(native.typed, "aa");
+    EXPECT_EQ(QApplication::focusWidget(), &form.picDown());
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
+
+    // The key goes nowhere harmful: the arrow ignores it and the size box never sees it.
+    QTest::keyClick(&form.picDown(), Qt::Key_A);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
+}
+
+TEST_F(EditorTest, BoldAndItalicFollowTheCheckBoxesAndGreyedCountsAsUnchecked)
+{
+    FrmSkins& form = openEditor();
+    ASSERT_EQ(form.chkBold().checkState(), Qt::Unchecked);
+    QTest::mouseClick(&form.chkBold(), Qt::LeftButton);
+    EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
+    EXPECT_TRUE(form.txtSample().font().bold());
+
+    const struct {
+        QCheckBox* box;
+        bool (QFont::*property)() const;
+    } boxes[] = { { &form.chkBold(), &QFont::bold }, { &form.chkItalic(), &QFont::italic } };
+    for (const auto& b : boxes) {
+        for (const auto& [state, expected] : { std::pair { Qt::Checked, true }, std::pair { Qt::Unchecked, false },
+                 std::pair { Qt::Checked, true }, std::pair { Qt::PartiallyChecked, false } }) {
+            b.box->setCheckState(state);
+            EXPECT_EQ((form.txtSample().font().*b.property)(), expected) << qPrintable(b.box->text()) << ' ' << state;
+            EXPECT_EQ(FrmSkins::checkValue(*b.box), editor::checkValueForState(state));
+        }
+    }
+}
+
+TEST_F(EditorTest, SelectingAFontChangesTheSampleOnly)
+{
+    const QString other = QFontDatabase::families().contains(QStringLiteral("Liberation Serif"))
+        ? QStringLiteral("Liberation Serif")
+        : QFontDatabase::families().constLast();
+    FrmSkins& form = openEditor();
+    const QFont faceFont = face().font();
+    selectFont(form, other);
+    EXPECT_EQ(form.txtSample().font().family(), other);
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 11.0);
+    EXPECT_EQ(face().font(), faceFont);
+}
+
+TEST_F(EditorTest, AChosenColourChangesTheSwatchOnlyAndACancelKeepsIt)
+{
+    FrmSkins& form = openEditor();
+    const QColor sampleText = form.txtSample().palette().color(QPalette::Text);
+    colors.answers = { 0x00112233u, std::nullopt };
+
+    QTest::mouseClick(&form.picColor(), Qt::LeftButton);
+    EXPECT_EQ(form.picColorBackColor(), 0x00112233);
+    EXPECT_EQ(form.picColor().backColor(), QColor(0x33, 0x22, 0x11));
+    EXPECT_EQ(form.txtSample().palette().color(QPalette::Text), sampleText);
+
+    QTest::mouseClick(&form.picColor(), Qt::LeftButton); // cancelled
+    EXPECT_EQ(form.picColorBackColor(), 0x00112233);
+    ASSERT_EQ(colors.parents.size(), 2u);
+    EXPECT_EQ(colors.parents.front(), &form);
+    EXPECT_EQ(face().foreColor(), QColor(0x99, 0x66, 0x33));
+}
+
+TEST_F(EditorTest, NothingBeforeACommitChangesTheFaceTheRecordOrTheFiles)
+{
+    FrmSkins& form = openEditor();
+    const SkinFont stored = gSkinFont;
+    const QByteArray record = recordBytes();
+    const QByteArray picture = pictureBytes();
+    const QFont faceFont = face().font();
+    const QColor faceColor = face().foreColor();
+
+    selectFont(form, QFontDatabase::families().constLast());
+    form.txtSize().setText(QStringLiteral("13"));
+    QTest::mouseClick(&form.picUp(), Qt::LeftButton);
+    form.chkBold().setCheckState(Qt::Checked);
+    form.chkItalic().setCheckState(Qt::Unchecked);
+    colors.answers = { 0x00FF0000u };
+    QTest::mouseClick(&form.picColor(), Qt::LeftButton);
+    QTest::mouseClick(&form.Image1(), Qt::LeftButton);
+
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(gSkinFont, stored);
+    EXPECT_EQ(recordBytes(), record);
+    EXPECT_EQ(pictureBytes(), picture);
+    EXPECT_EQ(face().font(), faceFont);
+    EXPECT_EQ(face().foreColor(), faceColor);
+}
+
+TEST_F(EditorTest, ShowingTheLoadedEditorKeepsItsControls)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    FrmSkins& again = openEditor();
+    EXPECT_EQ(&again, &form);
+    EXPECT_EQ(again.txtSize().text(), QStringLiteral("13"));
+}
+
+TEST_F(EditorTest, TheCloseBoxUnloadsLikeCancel)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    const QByteArray record = recordBytes();
+    form.close();
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(recordBytes(), record);
+    // The next showing builds it afresh from the stored style.
+    EXPECT_EQ(openEditor().txtSize().text(), QStringLiteral("11"));
+}
+
+// Answers the colour dialog once it is up: picks `colour` and accepts, or cancels.
+void answerColorDialog(std::optional<QColor> colour)
+{
+    QTimer::singleShot(0, [colour] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (colour) {
+            dialog->setCurrentColor(*colour);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+}
+
+TEST(EditorDialogColorChooser, ReturnsTheChosenColourAsItsValueAndNothingOnCancel)
+{
+    editor::DialogColorChooser chooser;
+    QWidget parent;
+    answerColorDialog(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(chooser.chooseColor(&parent), std::optional<std::uint32_t>(0x00563412u));
+    answerColorDialog(std::nullopt);
+    EXPECT_EQ(chooser.chooseColor(&parent), std::nullopt);
+}
+
+TEST_F(EditorTest, WithoutAChooserOfItsOwnTheEditorAsksTheColourDialog)
+{
+    colorChooser = nullptr;
+    FrmSkins& plain = openEditor();
+    answerColorDialog(QColor(0xAB, 0xCD, 0xEF));
+    QTest::mouseClick(&plain.picColor(), Qt::LeftButton);
+    EXPECT_EQ(plain.picColorBackColor(), 0x00EFCDAB);
+    EXPECT_TRUE(colors.parents.empty());
+}
+
+} // namespace
