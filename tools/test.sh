@@ -14,6 +14,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
+# ctest keeps what passing tests print; the fault suite's figures are worth a line.
+[[ -f "$build/fault-figures/summary.txt" ]] && cat "$build/fault-figures/summary.txt"
 bash "$repo/tests/windows/run.sh" || status=1
 bash "$repo/tests/fuzz/run.sh" || status=1
 exit "$status"

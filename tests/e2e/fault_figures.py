@@ -3,7 +3,8 @@ writes its counts to a file of its own in TRAYFACE_FAULT_FIGURES (a folder), so 
 ctest runs in parallel never write the same file. The last test of the suite adds them up:
 
     python3 fault_figures.py reset <folder>   # before the modules (ctest fixture set-up)
-    python3 fault_figures.py total <folder>   # after them: prints the line, fails on a fault
+    python3 fault_figures.py total <folder>   # after them: prints the line (and writes it to
+                                              # <folder>/summary.txt), fails on a fault
 
 A module that started but wrote no counts (its Python process died) fails the total too.
 """
@@ -22,6 +23,7 @@ from typing import Optional
 FIELDS = ("cases", "crashes", "hangs", "torn", "kills")
 FAULT_FIELDS = ("crashes", "hangs", "torn")
 MINIMUM_KILLS = 200
+SUMMARY = "summary.txt"  # the line, for the test command to print after ctest
 
 
 def _folder() -> Optional[Path]:
@@ -71,8 +73,10 @@ def total(folder: Path) -> int:
             continue
         for field, value in json.loads(counts_path.read_text()).items():
             sums[field] += value
-    print(f"fault suite: {sums['cases']} cases tried, {sums['crashes']} crashes, {sums['hangs']} hangs, "
-          f"{sums['torn']} torn files after kills, {sums['kills']} kills")
+    line = (f"fault suite: {sums['cases']} cases tried, {sums['crashes']} crashes, {sums['hangs']} hangs, "
+            f"{sums['torn']} torn files, {sums['kills']} kills")
+    print(line)
+    (folder / SUMMARY).write_text(line + "\n")
     problems = [f"{sums[field]} {field}" for field in FAULT_FIELDS if sums[field]]
     if missing:
         problems.append("no figures from " + ", ".join(missing))

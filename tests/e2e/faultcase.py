@@ -137,22 +137,24 @@ class FaultTestCase(harness.DisplayTestCase):
 
     def outcome(self, trayface: harness.Trayface, taskbar: Optional[harness.StandinTaskbar],
                 timeout: float = START_TIMEOUT) -> Outcome:
-        """Waits until the start-up has an outcome: the face docked into the taskbar clock (or
-        shown as a top-level window when there is none), the error box, or an exit."""
+        """Waits until the start-up has an outcome: the face docked into the taskbar clock, the
+        error box, or an exit; without a taskbar, the face as a top-level window, which is
+        then 0 pixels high and so never mapped."""
         clock = taskbar.clock_id if taskbar is not None else None
 
         def settled() -> Optional[Outcome]:
             if not trayface.running:
                 return Outcome("exited", code=self.check_exit(trayface))
-            for window in harness.find_windows(self.display, pid=trayface.pid, visible_only=True):
+            for window in harness.find_windows(self.display, pid=trayface.pid):
                 name = harness.window_name(self.display, window)
+                if name == MAIN_TITLE and clock is None:
+                    return Outcome("window", window)
+                if not harness.is_viewable(self.display, window):
+                    continue
                 if name == BOX_TITLE:
                     return Outcome("box", window)
-                if name == MAIN_TITLE:
-                    if clock is None:
-                        return Outcome("window", window)
-                    if harness.parent(self.display, window) == clock:
-                        return Outcome("docked", window)
+                if name == MAIN_TITLE and harness.parent(self.display, window) == clock:
+                    return Outcome("docked", window)
             return None
         return harness.wait_until(settled, timeout, interval=0.1,
                                   message=f"trayface neither docked nor showed the box in {timeout} s\n"
