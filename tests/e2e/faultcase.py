@@ -251,6 +251,65 @@ class FaultTestCase(harness.DisplayTestCase):
         harness.key(self.display, "Return")
 
 
+# -- the menu, the editor and the help viewer ---------------------------------------------
+
+MENU_TITLE = "Меню"
+EDITOR_TITLE = "Редактор стилей"
+HELP_TITLE = "Помощь"
+# The menu's labels (left, top, width, height) at 96 dpi, top to bottom, and their commands.
+MENU_LABELS = [harness.Rect(32, top, 105, 17) for top in (8, 32, 80, 104, 152)]
+EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
+# In the editor, at 96 dpi: the size box and the apply button.
+EDITOR_SIZE_BOX = harness.Rect(184, 158, 57, 25)
+EDITOR_APPLY = harness.Rect(184, 192, 75, 23)
+
+
+def click(display: harness.VirtualDisplay, x: int, y: int) -> None:
+    # xdotool's --sync would wait forever for a move to where the pointer already is.
+    if harness.mouse_location(display) != (x, y):
+        harness.mouse_move(display, x, y)
+    harness.mouse_click(display, 1)
+
+
+class UiPaths:
+    """The user's ways to the commands, for a FaultTestCase: the menu opened from the face,
+    its commands, the editor's commit."""
+
+    def face_centre(self, face_window: int) -> tuple:
+        window = harness.geometry(self.display, face_window)
+        return window.x + FACE_ORIGIN[0] + 19, window.y + FACE_ORIGIN[1] + 8
+
+    def choose_from_menu(self, face_window: int, command: int) -> None:
+        click(self.display, *self.face_centre(face_window))
+        menu = harness.wait_for_window(self.display, timeout=5, name=MENU_TITLE, visible_only=True)
+        rect = harness.geometry(self.display, menu)
+        label = MENU_LABELS[command]
+        click(self.display, rect.x + label.centre[0], rect.y + label.centre[1])
+
+    def open_editor(self, face_window: int) -> int:
+        self.choose_from_menu(face_window, EDITOR)
+        return harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
+
+    def commit_size(self, editor: int, size: int) -> None:
+        """Types the size into the editor and presses its apply button."""
+        rect = harness.geometry(self.display, editor)
+        click(self.display, rect.x + EDITOR_SIZE_BOX.centre[0], rect.y + EDITOR_SIZE_BOX.centre[1])
+        harness.key(self.display, "ctrl+a")
+        harness.type_text(self.display, str(size))
+        click(self.display, rect.x + EDITOR_APPLY.centre[0], rect.y + EDITOR_APPLY.centre[1])
+
+    def wait_for_box(self, trayface: harness.Trayface, timeout: float = 10.0) -> int:
+        def box() -> Optional[int]:
+            if not trayface.running:
+                self.check_exit(trayface)
+                self.fail(f"trayface ended with {trayface.returncode} before its box showed\n"
+                          f"{trayface.stderr_text()}")
+            boxes = [window for window in harness.find_windows(self.display, pid=trayface.pid, visible_only=True)
+                     if harness.window_name(self.display, window) == BOX_TITLE]
+            return boxes[0] if boxes else None
+        return harness.wait_until(box, timeout, interval=0.1, message="no box showed")
+
+
 # -- the file system ----------------------------------------------------------------------
 
 
