@@ -19,8 +19,11 @@ using toolkit::Failure;
 namespace skin {
 namespace {
 
+// Called right after the failing operation: the system's error number tells a full disk or a
+// refused write (a read-only file system too) where Qt's error kind does not.
 Failure failureOf(const QFileDevice& file, const QString& path)
 {
+    const int systemError = errno;
     if (!QFileInfo(path).absoluteDir().exists())
         return Failure::PathNotFound;
     switch (file.error()) {
@@ -28,12 +31,16 @@ Failure failureOf(const QFileDevice& file, const QString& path)
         return Failure::DiskFull;
     case QFileDevice::PermissionsError:
         return Failure::PermissionDenied;
-    case QFileDevice::WriteError:
-    case QFileDevice::ReadError:
-        return errno == ENOSPC ? Failure::DiskFull : Failure::DeviceIo;
     default:
-        return Failure::FileAccess;
+        break;
     }
+    if (systemError == ENOSPC)
+        return Failure::DiskFull;
+    if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
+        return Failure::PermissionDenied;
+    if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ReadError)
+        return Failure::DeviceIo;
+    return Failure::FileAccess;
 }
 
 // Only a regular file, or a link to one, is opened: opening a named pipe blocks until a
@@ -51,13 +58,15 @@ void replaceFile(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(failureOf(file, path), path);
-    if (file.write(content) != content.size()) {
-        const Failure failure = errno == ENOSPC ? Failure::DiskFull : failureOf(file, path);
+    // The flush comes before commit(), which renames the temporary file even when writing out
+    // its buffer failed (a full disk), replacing the file with a cut one.
+    if (file.write(content) != content.size() || !file.flush()) {
+        const Failure failure = failureOf(file, path);
         file.cancelWriting();
         throw AppError(failure, path);
     }
     if (!file.commit())
-        throw AppError(errno == ENOSPC ? Failure::DiskFull : failureOf(file, path), path);
+        throw AppError(failureOf(file, path), path);
 }
 
 } // namespace
