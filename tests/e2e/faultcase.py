@@ -259,8 +259,10 @@ HELP_TITLE = "Помощь"
 # The menu's labels (left, top, width, height) at 96 dpi, top to bottom, and their commands.
 MENU_LABELS = [harness.Rect(32, top, 105, 17) for top in (8, 32, 80, 104, 152)]
 EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
-# In the editor, at 96 dpi: the size box and the apply button.
-EDITOR_SIZE_BOX = harness.Rect(184, 158, 57, 25)
+# In the editor, at 96 dpi: the first line of the font list, the size's up arrow and the
+# apply button.
+EDITOR_FIRST_FONT = harness.Rect(10, 25, 140, 12)
+EDITOR_SIZE_UP = harness.Rect(222, 160, 17, 10)
 EDITOR_APPLY = harness.Rect(184, 192, 75, 23)
 
 
@@ -290,13 +292,12 @@ class UiPaths:
         self.choose_from_menu(face_window, EDITOR)
         return harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
 
-    def commit_size(self, editor: int, size: int) -> None:
-        """Types the size into the editor and presses its apply button."""
+    def commit_bigger_size(self, editor: int) -> None:
+        """Picks the first font of the editor's list, one point more than the size shown, and
+        presses the apply button."""
         rect = harness.geometry(self.display, editor)
-        click(self.display, rect.x + EDITOR_SIZE_BOX.centre[0], rect.y + EDITOR_SIZE_BOX.centre[1])
-        harness.key(self.display, "ctrl+a")
-        harness.type_text(self.display, str(size))
-        click(self.display, rect.x + EDITOR_APPLY.centre[0], rect.y + EDITOR_APPLY.centre[1])
+        for control in (EDITOR_FIRST_FONT, EDITOR_SIZE_UP, EDITOR_APPLY):
+            click(self.display, rect.x + control.centre[0], rect.y + control.centre[1])
 
     def wait_for_box(self, trayface: harness.Trayface, timeout: float = 10.0) -> int:
         def box() -> Optional[int]:

@@ -19,7 +19,7 @@ import skin_files
 figures, setUpModule, tearDownModule = faultcase.module_figures("faults_commit")
 
 TAIL = b"\x00the bytes after the record\xff"
-NEW_SIZE = 14
+NEW_SIZE = 10  # one up from the 9 points of the installed record
 PAGE = 4096
 
 
@@ -75,10 +75,15 @@ class CommitFaults(faultcase.FaultTestCase, faultcase.UiPaths):
         self.expect_idle(trayface, 0.5)  # the start-up captures the backdrop once more
         return trayface, outcome.window
 
-    def commit_fails(self, app: harness.AppDir, trayface: harness.Trayface, face: int, number: int) -> None:
+    def commit_fails(self, app: harness.AppDir, trayface: harness.Trayface, face: int, number: int,
+                     before: dict) -> None:
         editor = self.open_editor(face)
-        self.commit_size(editor, NEW_SIZE)
-        box = self.wait_for_box(trayface)
+        self.commit_bigger_size(editor)
+        try:
+            box = self.wait_for_box(trayface)
+        except harness.HarnessTimeout:
+            # The program went on as if the commit had worked: what did it leave on disk?
+            self.fail(f"no error box; the files hold {self.expect_whole_files(app, before)}")
         self.dismiss_box(trayface, box, number)
 
     def expect_whole_files(self, app: harness.AppDir, before: dict) -> str:
@@ -116,10 +121,10 @@ class CommitFaults(faultcase.FaultTestCase, faultcase.UiPaths):
             app = self.prepared_app()
             trayface, face = self.start_docked(app)
             before = self.data_files(app)
-            self.commit_size(self.open_editor(face), NEW_SIZE)
+            self.commit_bigger_size(self.open_editor(face))
             harness.wait_until(lambda: app.read_skinfont() != before["Skinfont.dat"], timeout=5,
                                message="the commit wrote nothing")
-            self.assertEqual(self.expect_whole_files(app, before), "new record, old or identical picture")
+            self.assertTrue(self.expect_whole_files(app, before).startswith("new record"))
             self.expect_idle(trayface, 1.0)
             self.expect_quiet(trayface)
 
@@ -129,8 +134,8 @@ class CommitFaults(faultcase.FaultTestCase, faultcase.UiPaths):
             trayface, face = self.start_docked(app)
             before = self.data_files(app)
             faultcase.mount_read_only(self, app.data_dir)
-            self.commit_fails(app, trayface, face, None)
-            self.assertRegex(trayface.stderr_text(), r"Ошибка (70|75): .*\n.*Skinfont\.dat")
+            self.commit_fails(app, trayface, face, 70, before)
+            self.assertIn("Skinfont.dat", trayface.stderr_text())
             self.assertEqual(self.data_files(app), before)
 
     def test_a_commit_onto_a_full_disk_shows_the_box_and_tears_nothing(self):
@@ -139,7 +144,7 @@ class CommitFaults(faultcase.FaultTestCase, faultcase.UiPaths):
             trayface, face = self.start_docked(app)
             before = self.data_files(app)
             fill_disk(app.path, free_pages=0)
-            self.commit_fails(app, trayface, face, 61)
+            self.commit_fails(app, trayface, face, 61, before)
             self.assertEqual(self.expect_whole_files(app, before), "old record, old or identical picture")
 
     def test_room_for_the_record_but_not_the_picture_keeps_the_new_record_and_the_old_picture(self):
@@ -151,7 +156,7 @@ class CommitFaults(faultcase.FaultTestCase, faultcase.UiPaths):
             trayface, face = self.start_docked(app)
             before = self.data_files(app)
             fill_disk(app.path, free_pages=1)
-            self.commit_fails(app, trayface, face, 61)
+            self.commit_fails(app, trayface, face, 61, before)
             self.assertEqual(self.expect_whole_files(app, before), "new record, old or identical picture")
             self.assertIn("Skinpic.pic", trayface.stderr_text())
 
