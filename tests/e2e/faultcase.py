@@ -178,10 +178,13 @@ class FaultTestCase(harness.DisplayTestCase):
         return trayface
 
     def expect_idle(self, trayface: harness.Trayface, seconds: float) -> None:
-        """Still running after the time, without spinning a CPU."""
+        """Still running after the time, without spinning a CPU or writing to stderr."""
         before = cpu_seconds(trayface.pid)
+        lines_before = len(trayface.stderr_text().splitlines())
         time.sleep(seconds)
         after = cpu_seconds(trayface.pid)
+        written = trayface.stderr_text().splitlines()[lines_before:]
+        self.assertEqual(written, [], f"trayface keeps writing to stderr while idle")
         if not trayface.running or before is None or after is None:
             self.check_exit(trayface)
             self.fail(f"trayface ended with {trayface.returncode}\nstderr:\n{trayface.stderr_text()}")
@@ -189,9 +192,10 @@ class FaultTestCase(harness.DisplayTestCase):
             self.figures.add("hangs")
             self.fail(f"trayface used {after - before:.2f} s of CPU in {seconds} s")
 
-    def expect_quiet(self, trayface: harness.Trayface) -> None:
+    def expect_quiet(self, trayface: harness.Trayface, limit: int = STDERR_LINE_LIMIT) -> None:
+        """At most a few lines (limit) on stderr over the whole case."""
         lines = trayface.stderr_text().splitlines()
-        self.assertLessEqual(len(lines), STDERR_LINE_LIMIT, "a warning flood:\n" + "\n".join(lines[:20]))
+        self.assertLessEqual(len(lines), limit, "a warning flood:\n" + "\n".join(lines[:20]))
 
     def expect_text_on_face(self, app: harness.AppDir, window: int) -> None:
         """Some pixels of the face differ from its picture: the time was printed on it."""
