@@ -3,25 +3,30 @@
 #include "clock/frmmain.h"
 #include "editor/frmskins.h"
 #include "help/frmhelp.h"
+#include "menu/frmmenu.h"
+
+namespace {
+
+// A window is built from its design state and then runs its load step.
+template <class Form>
+void buildWith(toolkit::FormSlot<Form>& slot, Session& session)
+{
+    slot.setFactory([&session] {
+        auto* form = new Form(session);
+        form->load();
+        return form;
+    });
+}
+
+} // namespace
 
 Session::Session(Environment environment)
     : m_environment(std::move(environment))
 {
-    frmMain.setFactory([this] {
-        auto* form = new FrmMain(*this);
-        form->load();
-        return form;
-    });
-    frmSkins.setFactory([this] {
-        auto* form = new FrmSkins(*this);
-        form->load();
-        return form;
-    });
-    frmHelp.setFactory([this] {
-        auto* form = new FrmHelp(*this);
-        form->load();
-        return form;
-    });
+    buildWith(frmMain, *this);
+    buildWith(frmMenu, *this);
+    buildWith(frmSkins, *this);
+    buildWith(frmHelp, *this);
 }
 
 Session::~Session()

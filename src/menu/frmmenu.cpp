@@ -1,0 +1,159 @@
+#include "menu/frmmenu.h"
+
+#include "app/session.h"
+#include "menu/maketopmost.h"
+#include "menu/menucommandtable.h"
+#include "menu/menucommands.h"
+#include "menu/menulayout.h"
+#include "menu/menuplacement.h"
+#include "menu/pointerrule.h"
+#include "toolkit/colorvalue.h"
+#include "toolkit/twips.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTickMilliseconds = 100;
+
+QColor colorOf(std::uint32_t value)
+{
+    return toolkit::resolveColor(value).value_or(QColor(Qt::black));
+}
+
+void setLabelColors(QLabel& label, std::uint32_t back, std::uint32_t fore)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, colorOf(back));
+    palette.setColor(QPalette::WindowText, colorOf(fore));
+    label.setPalette(palette);
+}
+
+} // namespace
+
+FrmMenu::FrmMenu(Session& session)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    , m_session(session)
+    , m_layout(menu::menuLayout(toolkit::screenDpi()))
+    , m_image1(QStringLiteral(":/menu/images/side.png"))
+{
+    setWindowTitle(QStringLiteral("Меню"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(m_layout.window);
+    createLabels();
+
+    m_tmr = new QTimer(this);
+    m_tmr->setInterval(kTickMilliseconds);
+    connect(m_tmr, &QTimer::timeout, this, &FrmMenu::tmr_Timer);
+    m_tmr->start();
+}
+
+void FrmMenu::createLabels()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    for (std::size_t i = 0; i < m_lblLab.size(); ++i) {
+        auto* label = new QLabel(menu::kMenuCommands[i].caption.toString(), this);
+        label->setObjectName(QStringLiteral("lblLab%1").arg(i));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(m_layout.lblLab[i]);
+        label->setFont(font);
+        label->setAutoFillBackground(true);
+        // Movement without a button held reaches a widget only when it tracks the mouse.
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        setLabelColors(*label, toolkit::kWhite, toolkit::kSystemHighlight);
+        m_lblLab[i] = label;
+    }
+}
+
+void FrmMenu::load()
+{
+    move(menu::menuTopLeft(QCursor::pos(), size()));
+    mdlClock::MakeTopmost(*this);
+}
+
+void FrmMenu::lblLab_MouseMove(int index)
+{
+    if (static_cast<unsigned>(index) >= m_lblLab.size())
+        return;
+    for (QLabel* label : m_lblLab)
+        setLabelColors(*label, toolkit::kWhite, toolkit::kSystemHighlight);
+    setLabelColors(lblLab(index), toolkit::kSystemHighlight, toolkit::kWhite);
+}
+
+void FrmMenu::lblLab_MouseUp(int index)
+{
+    // The command runs from the event loop, once this handler has returned: the about box's
+    // own event loop may unload and destroy the menu while the box is open.
+    Session& session = m_session;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&session, index] { menu::runMenuCommand(session, index); },
+        Qt::QueuedConnection);
+}
+
+void FrmMenu::tmr_Timer()
+{
+    // The menu's own window, without any frame the window manager may put around it.
+    const QRect own = geometry();
+    const platform::ScreenRect rect { own.left(), own.top(), own.left() + own.width(), own.top() + own.height() };
+    if (menu::pointerLeftMenu(rect, QCursor::pos()))
+        unloadMe();
+}
+
+bool FrmMenu::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        const bool handled = QWidget::event(event);
+        unloadMe();
+        return handled;
+    }
+    return QWidget::event(event);
+}
+
+bool FrmMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = labelIndexOf(watched);
+    if (index >= 0) {
+        // While a button is held these reach the label the press began on, wherever the
+        // pointer is.
+        if (event->type() == QEvent::MouseMove)
+            lblLab_MouseMove(index);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            lblLab_MouseUp(index);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int FrmMenu::labelIndexOf(const QObject* object) const
+{
+    for (std::size_t i = 0; i < m_lblLab.size(); ++i) {
+        if (m_lblLab[i] == object)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void FrmMenu::unloadMe()
+{
+    m_session.frmMenu.unload();
+}
+
+void FrmMenu::paintEvent(QPaintEvent*)
+{
+    const menu::MenuLayout& layout = m_layout;
+    QPainter painter(this);
+    painter.fillRect(rect(), colorOf(toolkit::kWhite));
+    painter.drawPixmap(layout.image1.topLeft(), m_image1);
+    painter.setPen(QPen(colorOf(toolkit::kSystemWindowText), 0));
+    // A line ends one pixel short of its end point, as the system's line drawing does.
+    painter.drawLine(layout.line1.p1(), layout.line1.p2() - QPoint(1, 0));
+    painter.drawLine(layout.line2.p1(), layout.line2.p2() - QPoint(1, 0));
+    // drawRect outlines one pixel beyond width and height; the outline covers exactly shape1.
+    painter.drawRect(layout.shape1.adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,41 @@
+#include "menu/tasktimer.h"
+
+#include "toolkit/apppath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringDecoder>
+
+namespace menu {
+
+QString taskTimerProgram(const QByteArray& timerFileContent)
+{
+    QStringDecoder decoder("windows-1251");
+    const QString folder = decoder.decode(timerFileContent);
+    return folder + QDir::separator() + QStringLiteral("Timer.exe");
+}
+
+std::optional<QString> launchTaskTimer(const QString& appDir)
+{
+    const QString timerFile = toolkit::appPath(appDir, toolkit::kTimerFile);
+    QFile file(timerFile);
+    if (!file.exists())
+        return QStringLiteral("Не найден файл с папкой таймера задач:\n%1").arg(timerFile);
+    const QString unreadable = QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable;
+    const QByteArray content = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed)
+        return unreadable;
+
+    const QString program = taskTimerProgram(content);
+    // An empty working directory leaves the new process in ours; the process id is not kept.
+    if (!QProcess::startDetached(program, {}, QString()))
+        return QStringLiteral("Не удалось запустить таймер задач:\n%1").arg(program);
+    return std::nullopt;
+}
+
+} // namespace menu
