@@ -2,8 +2,10 @@
 apart the outcomes a fault may have (a docked, running clock; the error box and status 1; a
 crash; a hang) and counts them in the module's figures.
 
+    figures, setUpModule, tearDownModule = faultcase.module_figures("faults_records")
+
     class RecordFiles(faultcase.FaultTestCase):
-        figures = fault_figures.Figures("faults_records")
+        figures = figures
 
         def test_shapes(self):
             for what, data in CASES:
@@ -11,9 +13,6 @@ crash; a hang) and counts them in the module's figures.
                     app = self.make_app_dir()
                     app.write_skinfont(data)
                     self.expect_clock_runs(app)
-
-Each module sets up and saves its figures with faultcase.module_figures(); see
-test_faults_records.py.
 """
 
 from __future__ import annotations
@@ -23,6 +22,7 @@ import os
 import signal
 import subprocess
 import time
+import unittest
 from pathlib import Path
 from typing import Callable, NamedTuple, Optional
 
@@ -82,6 +82,9 @@ class FaultTestCase(harness.DisplayTestCase):
                     yield
                 except harness.HarnessTimeout:
                     self.figures.add("hangs")
+                    raise
+                except unittest.SkipTest:
+                    self.figures.add("cases", -1)
                     raise
                 finally:
                     self._case_cleanups = None
@@ -162,11 +165,10 @@ class FaultTestCase(harness.DisplayTestCase):
 
     # -- expectations ---------------------------------------------------------------------
 
-    def expect_clock_runs(self, app: harness.AppDir, taskbar: Optional[harness.StandinTaskbar] = None,
-                          readable: bool = True, **kwargs) -> harness.Trayface:
-        """The clock docks and keeps running, idle, with no warning flood; with readable, the
-        face shows printed text over its picture."""
-        taskbar = taskbar or self.start_taskbar()
+    def expect_clock_runs(self, app: harness.AppDir, readable: bool = True, **kwargs) -> harness.Trayface:
+        """Under a fresh taskbar, the clock docks and keeps running, idle, with no warning
+        flood; with readable, the face shows printed text over its picture."""
+        taskbar = self.start_taskbar()
         trayface = self.launch(app, **kwargs)
         outcome = self.outcome(trayface, taskbar)
         if outcome.kind != "docked":
@@ -184,7 +186,7 @@ class FaultTestCase(harness.DisplayTestCase):
         time.sleep(seconds)
         after = cpu_seconds(trayface.pid)
         written = trayface.stderr_text().splitlines()[lines_before:]
-        self.assertEqual(written, [], f"trayface keeps writing to stderr while idle")
+        self.assertEqual(written, [], "trayface keeps writing to stderr while idle")
         if not trayface.running or before is None or after is None:
             self.check_exit(trayface)
             self.fail(f"trayface ended with {trayface.returncode}\nstderr:\n{trayface.stderr_text()}")
@@ -215,32 +217,16 @@ class FaultTestCase(harness.DisplayTestCase):
             shot = harness.capture(self.display, area)
             self.fail(f"the face shows no text: {shot.colours().most_common(4)}")
 
-    def expect_error_box(self, app: harness.AppDir, number: Optional[int] = None,
-                         taskbar: Optional[harness.StandinTaskbar] = None, **kwargs) -> harness.Trayface:
-        """The start-up ends in the error box; Return dismisses it and the program ends with
-        status 1, having said the error on stderr."""
-        if taskbar is None:
-            taskbar = self.start_taskbar()
+    def expect_error_box(self, app: harness.AppDir, number: Optional[int] = None, **kwargs) -> harness.Trayface:
+        """Under a fresh taskbar, the start-up ends in the error box; Return dismisses it and
+        the program ends with status 1, having said the error on stderr."""
+        taskbar = self.start_taskbar()
         trayface = self.launch(app, **kwargs)
         outcome = self.outcome(trayface, taskbar)
         if outcome.kind != "box":
             self.fail(f"expected the error box, got {outcome}\nstderr:\n{trayface.stderr_text()}")
         self.dismiss_box(trayface, outcome.window, number)
         return trayface
-
-    def expect_clock_or_error_box(self, app: harness.AppDir, **kwargs) -> Outcome:
-        """Either outcome, each checked in full."""
-        taskbar = self.start_taskbar()
-        trayface = self.launch(app, **kwargs)
-        outcome = self.outcome(trayface, taskbar)
-        if outcome.kind == "box":
-            self.dismiss_box(trayface, outcome.window)
-        elif outcome.kind == "docked":
-            self.expect_idle(trayface, SETTLE)
-            self.expect_quiet(trayface)
-        else:
-            self.fail(f"expected a clock or the error box, got {outcome}\nstderr:\n{trayface.stderr_text()}")
-        return outcome
 
     def dismiss_box(self, trayface: harness.Trayface, box: int, number: Optional[int] = None,
                     code: int = 1) -> None:

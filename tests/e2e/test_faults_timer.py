@@ -4,7 +4,6 @@ message and keeps the clock running."""
 
 from __future__ import annotations
 
-import os
 import random
 import stat
 import unittest
