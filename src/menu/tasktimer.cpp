@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 
@@ -23,7 +24,8 @@ std::optional<QString> launchTaskTimer(const QString& appDir)
     if (!file.exists())
         return QStringLiteral("Не найден файл с папкой таймера задач:\n%1").arg(timerFile);
     const QString unreadable = QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device in its place would block the clock's only thread.
+    if (!QFileInfo(timerFile).isFile() || !file.open(QIODevice::ReadOnly))
         return unreadable;
     const QByteArray content = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;

@@ -8,6 +8,10 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +126,15 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
     EXPECT_TRUE(message->contains(timerFile)) << message->toStdString();
     EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось прочитать"))) << message->toStdString();
     QDir().rmdir(timerFile);
+
+#ifndef Q_OS_WIN
+    // A named pipe with no writer: opening it would block the clock for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(timerFile).constData(), 0600), 0);
+    message = menu::launchTaskTimer(dir.path());
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось прочитать"))) << message->toStdString();
+    QFile::remove(timerFile);
+#endif
 
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "a shell script stands in for the task timer";
