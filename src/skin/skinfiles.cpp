@@ -134,6 +134,17 @@ void writePictureFile(const QString& path, const QImage& picture)
     replaceFile(path, content);
 }
 
+void removeUnfinishedSaves(const QString& path)
+{
+    // A replacement is written as "<name>.XXXXXX" in the same folder before it is renamed.
+    const QFileInfo file(path);
+    QDir folder = file.absoluteDir();
+    const QStringList leftovers = folder.entryList({ file.fileName() + QStringLiteral(".??????") },
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& leftover : leftovers)
+        folder.remove(leftover);
+}
+
 QImage builtInFacePicture()
 {
     static const QImage picture(QStringLiteral(":/skin/images/face.bmp"), "BMP");
