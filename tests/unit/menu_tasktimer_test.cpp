@@ -149,6 +149,14 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
         EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось запустить"))) << message->toStdString();
     }
 
+    // A folder no file system could have: the message names it shortened, so it stays readable.
+    dir.write(QStringLiteral("Data/Timer.txt"), QByteArray("/tmp/") + QByteArray(1 << 20, 'a'));
+    message = menu::launchTaskTimer(dir.path());
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось запустить таймер задач:\n/tmp/aaa")));
+    EXPECT_TRUE(message->endsWith(QStringLiteral("aaa/Timer.exe")));
+    EXPECT_LT(message->size(), 400);
+
     // A program that is there but may not be run.
     QFile(folder + QStringLiteral("/Timer.exe")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     dir.write(QStringLiteral("Data/Timer.txt"), QFile::encodeName(folder));
