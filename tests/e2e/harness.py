@@ -237,7 +237,25 @@ class VirtualDisplay:
         self.stop()
 
 
-class StandinTaskbar:
+class _ChildProcess:
+    """What the wrappers of our child processes share: the process and its state."""
+
+    _process: Optional[subprocess.Popen] = None
+
+    @property
+    def pid(self) -> Optional[int]:
+        return self._process.pid if self._process else None
+
+    @property
+    def running(self) -> bool:
+        return self._process is not None and self._process.poll() is None
+
+    @property
+    def returncode(self) -> Optional[int]:
+        return self._process.poll() if self._process else None
+
+
+class StandinTaskbar(_ChildProcess):
     """The stand-in taskbar (tools/standin-taskbar) on a display. start() returns once it has
     drawn its windows; their ids are taskbar_id, notify_id and clock_id (None with --no-clock).
     Extra arguments go to the program: "--height", "40", "--top", "--no-clock", ..."""
@@ -253,18 +271,6 @@ class StandinTaskbar:
         self.clock_id: Optional[int] = None
         self._process: Optional[subprocess.Popen] = None
         self._stderr_dir: Optional[tempfile.TemporaryDirectory] = None
-
-    @property
-    def pid(self) -> Optional[int]:
-        return self._process.pid if self._process else None
-
-    @property
-    def running(self) -> bool:
-        return self._process is not None and self._process.poll() is None
-
-    @property
-    def returncode(self) -> Optional[int]:
-        return self._process.poll() if self._process else None
 
     def start(self) -> "StandinTaskbar":
         if self.running:
@@ -404,7 +410,7 @@ class AppDir:
         self.cleanup()
 
 
-class Trayface:
+class Trayface(_ChildProcess):
     """The copied trayface running on a display. It gets private XDG_RUNTIME_DIR (mode 0700),
     XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME folders, so single-instance locks and
     settings never clash between tests. stdout and stderr are kept in files."""
@@ -435,18 +441,6 @@ class Trayface:
                    XDG_CACHE_HOME=str(private / "cache"), XDG_DATA_HOME=str(private / "data"))
         env.update(self.extra_env)
         return env
-
-    @property
-    def pid(self) -> Optional[int]:
-        return self._process.pid if self._process else None
-
-    @property
-    def running(self) -> bool:
-        return self._process is not None and self._process.poll() is None
-
-    @property
-    def returncode(self) -> Optional[int]:
-        return self._process.poll() if self._process else None
 
     def start(self) -> "Trayface":
         if self.running:
