@@ -37,12 +37,13 @@ void HelpView::GoForward()
 
 QVariant HelpView::loadResource(int type, const QUrl& name)
 {
-    if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
-        const QString file = name.toLocalFile();
-        if (!QFileInfo(file).isFile()) {
-            const bool isStartPage = name.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == m_startPage;
-            return missingPageNote(QDir::toNativeSeparators(file), isStartPage);
-        }
+    // Only regular files are read: a pipe or a device among the pages would block the viewer.
+    if (name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile()) {
+        // An empty but valid answer, or the document would open the file itself.
+        if (type != QTextDocument::HtmlResource)
+            return QVariant(QByteArray());
+        const bool isStartPage = name.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == m_startPage;
+        return missingPageNote(QDir::toNativeSeparators(name.toLocalFile()), isStartPage);
     }
     return QTextBrowser::loadResource(type, name);
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 
@@ -16,6 +17,20 @@ QString taskTimerProgram(const QByteArray& timerFileContent)
     return folder + QDir::separator() + QStringLiteral("Timer.exe");
 }
 
+namespace {
+
+// A path as a message shows it: one that no folder could have is shortened in its middle,
+// so the box stays readable and quick to lay out.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype kKept = 160;
+    if (path.size() <= 2 * kKept)
+        return path;
+    return path.left(kKept) + QStringLiteral("…") + path.right(kKept);
+}
+
+} // namespace
+
 std::optional<QString> launchTaskTimer(const QString& appDir)
 {
     const QString timerFile = toolkit::appPath(appDir, toolkit::kTimerFile);
@@ -23,7 +38,8 @@ std::optional<QString> launchTaskTimer(const QString& appDir)
     if (!file.exists())
         return QStringLiteral("Не найден файл с папкой таймера задач:\n%1").arg(timerFile);
     const QString unreadable = QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device in its place would block the clock's only thread.
+    if (!QFileInfo(timerFile).isFile() || !file.open(QIODevice::ReadOnly))
         return unreadable;
     const QByteArray content = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
@@ -34,7 +50,7 @@ std::optional<QString> launchTaskTimer(const QString& appDir)
     const QString program = taskTimerProgram(content);
     // An empty working directory leaves the new process in ours; the process id is not kept.
     if (!QProcess::startDetached(program, {}, QString()))
-        return QStringLiteral("Не удалось запустить таймер задач:\n%1").arg(program);
+        return QStringLiteral("Не удалось запустить таймер задач:\n%1").arg(shownPath(program));
     return std::nullopt;
 }
 

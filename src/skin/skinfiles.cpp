@@ -19,8 +19,11 @@ using toolkit::Failure;
 namespace skin {
 namespace {
 
+// Called right after the failing operation: the system's error number tells a full disk or a
+// refused write (a read-only file system too) where Qt's error kind does not.
 Failure failureOf(const QFileDevice& file, const QString& path)
 {
+    const int systemError = errno;
     if (!QFileInfo(path).absoluteDir().exists())
         return Failure::PathNotFound;
     switch (file.error()) {
@@ -28,12 +31,24 @@ Failure failureOf(const QFileDevice& file, const QString& path)
         return Failure::DiskFull;
     case QFileDevice::PermissionsError:
         return Failure::PermissionDenied;
-    case QFileDevice::WriteError:
-    case QFileDevice::ReadError:
-        return errno == ENOSPC ? Failure::DiskFull : Failure::DeviceIo;
     default:
-        return Failure::FileAccess;
+        break;
     }
+    if (systemError == ENOSPC)
+        return Failure::DiskFull;
+    if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
+        return Failure::PermissionDenied;
+    if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ReadError)
+        return Failure::DeviceIo;
+    return Failure::FileAccess;
+}
+
+// Only a regular file, or a link to one, is opened: opening a named pipe blocks until a
+// writer comes, and a device may never end.
+void requireRegularFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppError(Failure::FileAccess, path);
 }
 
 // Writes the whole content through a temporary file and a rename, keeping the old file's
@@ -43,13 +58,15 @@ void replaceFile(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(failureOf(file, path), path);
-    if (file.write(content) != content.size()) {
-        const Failure failure = errno == ENOSPC ? Failure::DiskFull : failureOf(file, path);
+    // The flush comes before commit(), which renames the temporary file even when writing out
+    // its buffer failed (a full disk), replacing the file with a cut one.
+    if (file.write(content) != content.size() || !file.flush()) {
+        const Failure failure = failureOf(file, path);
         file.cancelWriting();
         throw AppError(failure, path);
     }
     if (!file.commit())
-        throw AppError(errno == ENOSPC ? Failure::DiskFull : failureOf(file, path), path);
+        throw AppError(failureOf(file, path), path);
 }
 
 } // namespace
@@ -63,6 +80,7 @@ SkinFont readRecordFile(const QString& path)
         file.close();
         return decodeRecord({});
     }
+    requireRegularFile(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(failureOf(file, path), path);
     const QByteArray bytes = file.read(kRecordSize);
@@ -75,6 +93,7 @@ void writeRecordFile(const QString& path, const SkinFont& record)
 {
     QByteArray content;
     if (QFile existing(path); existing.exists()) {
+        requireRegularFile(path);
         if (!existing.open(QIODevice::ReadOnly))
             throw AppError(failureOf(existing, path), path);
         content = existing.readAll();
@@ -92,6 +111,7 @@ QImage readPictureFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         throw AppError(QFileInfo(path).absoluteDir().exists() ? Failure::FileNotFound : Failure::PathNotFound, path);
+    requireRegularFile(path);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     QImage picture = reader.read();
@@ -112,6 +132,17 @@ void writePictureFile(const QString& path, const QImage& picture)
     if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
         throw AppError(Failure::InvalidPicture, path);
     replaceFile(path, content);
+}
+
+void removeUnfinishedSaves(const QString& path)
+{
+    // A replacement is written as "<name>.XXXXXX" in the same folder before it is renamed.
+    const QFileInfo file(path);
+    QDir folder = file.absoluteDir();
+    const QStringList leftovers = folder.entryList({ file.fileName() + QStringLiteral(".??????") },
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& leftover : leftovers)
+        folder.remove(leftover);
 }
 
 QImage builtInFacePicture()

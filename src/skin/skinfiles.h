@@ -23,6 +23,10 @@ QImage readPictureFile(const QString& path);
 // Saves the picture as a 24-bit BMP, replacing the file as a whole.
 void writePictureFile(const QString& path, const QImage& picture);
 
+// Removes what a save cut short by a crash left beside the file: the replacement it was
+// writing, never the file itself.
+void removeUnfinishedSaves(const QString& path);
+
 // The built-in 38 x 17 face picture.
 QImage builtInFacePicture();
 

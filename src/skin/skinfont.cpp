@@ -50,7 +50,7 @@ QByteArray encodeRecord(const SkinFont& record)
     // marks those with SUB (0x1A), one for each code point.
     const QString name = record.nameField();
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const qsizetype length = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const qsizetype length = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
         QStringEncoder encoder(kCodePage);
         const QByteArray encoded = encoder.encode(QStringView(name).mid(i, length));
         const bool substituted = encoder.hasError() || encoded.size() != 1 || (encoded[0] == '\x1A' && name[i] != QChar(0x1A));

@@ -237,7 +237,25 @@ class VirtualDisplay:
         self.stop()
 
 
-class StandinTaskbar:
+class _ChildProcess:
+    """What the wrappers of our child processes share: the process and its state."""
+
+    _process: Optional[subprocess.Popen] = None
+
+    @property
+    def pid(self) -> Optional[int]:
+        return self._process.pid if self._process else None
+
+    @property
+    def running(self) -> bool:
+        return self._process is not None and self._process.poll() is None
+
+    @property
+    def returncode(self) -> Optional[int]:
+        return self._process.poll() if self._process else None
+
+
+class StandinTaskbar(_ChildProcess):
     """The stand-in taskbar (tools/standin-taskbar) on a display. start() returns once it has
     drawn its windows; their ids are taskbar_id, notify_id and clock_id (None with --no-clock).
     Extra arguments go to the program: "--height", "40", "--top", "--no-clock", ..."""
@@ -253,18 +271,6 @@ class StandinTaskbar:
         self.clock_id: Optional[int] = None
         self._process: Optional[subprocess.Popen] = None
         self._stderr_dir: Optional[tempfile.TemporaryDirectory] = None
-
-    @property
-    def pid(self) -> Optional[int]:
-        return self._process.pid if self._process else None
-
-    @property
-    def running(self) -> bool:
-        return self._process is not None and self._process.poll() is None
-
-    @property
-    def returncode(self) -> Optional[int]:
-        return self._process.poll() if self._process else None
 
     def start(self) -> "StandinTaskbar":
         if self.running:
@@ -404,7 +410,7 @@ class AppDir:
         self.cleanup()
 
 
-class Trayface:
+class Trayface(_ChildProcess):
     """The copied trayface running on a display. It gets private XDG_RUNTIME_DIR (mode 0700),
     XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_DATA_HOME folders, so single-instance locks and
     settings never clash between tests. stdout and stderr are kept in files."""
@@ -435,18 +441,6 @@ class Trayface:
                    XDG_CACHE_HOME=str(private / "cache"), XDG_DATA_HOME=str(private / "data"))
         env.update(self.extra_env)
         return env
-
-    @property
-    def pid(self) -> Optional[int]:
-        return self._process.pid if self._process else None
-
-    @property
-    def running(self) -> bool:
-        return self._process is not None and self._process.poll() is None
-
-    @property
-    def returncode(self) -> Optional[int]:
-        return self._process.poll() if self._process else None
 
     def start(self) -> "Trayface":
         if self.running:
@@ -845,8 +839,9 @@ def window_tree(display: VirtualDisplay, window: Optional[int] = None) -> Window
 
     def freeze(node: dict) -> WindowNode:
         instance, class_name = node["classes"] or ("", "")
+        # xwininfo prints the children top first.
         return WindowNode(node["id"], node["name"], instance, class_name, node["x"], node["y"],
-                          node["rect"], tuple(freeze(child) for child in node["children"]))
+                          node["rect"], tuple(freeze(child) for child in reversed(node["children"])))
     return freeze(stack[0][1])
 
 
@@ -859,8 +854,17 @@ def children(display: VirtualDisplay, window: int) -> list:
 # Mouse and keyboard
 
 
-def mouse_move(display: VirtualDisplay, x: int, y: int) -> None:
-    run_tool(display, "xdotool", "mousemove", "--sync", str(x), str(y))
+def mouse_move(display: VirtualDisplay, x: int, y: int, timeout: float = 5.0) -> None:
+    """Moves the pointer and returns once the X server has it there. A point off the screen
+    puts it on the nearest edge, as the server does."""
+    # xdotool's --sync waits for the pointer to leave where it was, so it never returns from
+    # a move to where the pointer already is (or to an edge it already sits on).
+    target = (min(max(x, 0), display.width - 1), min(max(y, 0), display.height - 1))
+    if mouse_location(display) == target:
+        return
+    run_tool(display, "xdotool", "mousemove", "--", str(x), str(y))
+    wait_until(lambda: mouse_location(display) == target, timeout, interval=0.01,
+               message=f"the pointer did not reach {target}")
 
 
 def mouse_location(display: VirtualDisplay) -> tuple:
@@ -978,6 +982,20 @@ class Capture:
     def is_uniform(self, colour: Colour, tolerance: int = 0) -> bool:
         return self.count(colour, tolerance) == self.width * self.height
 
+    def difference(self, other: "Capture") -> Optional[Rect]:
+        """The smallest rectangle (region coordinates) holding every pixel in which the two
+        captures of one size differ; None when they are the same."""
+        if (self.width, self.height) != (other.width, other.height):
+            raise HarnessError(f"a {self.width}x{self.height} capture against a {other.width}x{other.height} one")
+        xs, ys = [], []
+        for offset in range(0, len(self.data), 3):
+            if self.data[offset:offset + 3] != other.data[offset:offset + 3]:
+                ys.append(offset // 3 // self.width)
+                xs.append(offset // 3 % self.width)
+        if not xs:
+            return None
+        return Rect(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
     def save_png(self, path: Union[str, Path]) -> Path:
         """Writes the captured pixels as an RGB PNG, for looking at a failure."""
         def chunk(kind: bytes, data: bytes) -> bytes:
@@ -1024,6 +1042,42 @@ def parse_ppm(data: bytes) -> tuple:
     if len(pixels) != 3 * width * height:
         raise HarnessError("the PPM image is cut short")
     return width, height, pixels
+
+
+def parse_bmp(data: bytes) -> tuple:
+    """(width, height, bits per pixel, RGB bytes row by row from the top) of an uncompressed,
+    bottom-up 24- or 32-bit BMP image, as Qt writes the skin picture."""
+    if len(data) < 54 or not data.startswith(b"BM"):
+        raise HarnessError("not a BMP image")
+    pixel_offset, = struct.unpack_from("<I", data, 10)
+    width, height, _planes, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+    if bits not in (24, 32) or compression not in (0, 3) or width <= 0 or height <= 0:
+        raise HarnessError(f"unsupported BMP: {bits} bits, compression {compression}, {width}x{height}")
+    step = bits // 8
+    stride = (width * step + 3) // 4 * 4
+    rows = []
+    for stored in reversed(range(height)):  # stored bottom up
+        start = pixel_offset + stored * stride
+        line = data[start:start + width * step]
+        if len(line) != width * step:
+            raise HarnessError("the BMP image is cut short")
+        rows.append(b"".join(bytes((line[i + 2], line[i + 1], line[i])) for i in range(0, len(line), step)))
+    return width, height, bits, b"".join(rows)
+
+
+def make_bmp(width: int, height: int, pixels: bytes) -> bytes:
+    """A 24-bit bottom-up BMP of RGB bytes given row by row from the top."""
+    if len(pixels) != 3 * width * height:
+        raise ValueError("pixels must hold width * height RGB triples")
+    stride = (width * 3 + 3) // 4 * 4
+    body = b""
+    for row in reversed(range(height)):
+        line = pixels[3 * width * row:3 * width * (row + 1)]
+        body += b"".join(bytes((line[i + 2], line[i + 1], line[i])) for i in range(0, len(line), 3))
+        body += b"\0" * (stride - 3 * width)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 3780, 3780, 0, 0)
+    return header + info + body
 
 
 def capture(display: VirtualDisplay, region: RegionLike = None) -> Capture:

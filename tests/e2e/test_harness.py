@@ -4,6 +4,7 @@ import os
 import subprocess
 import tempfile
 import textwrap
+import time
 import unittest
 from pathlib import Path
 
@@ -44,6 +45,33 @@ class PpmParsing(unittest.TestCase):
                     harness.parse_ppm(data)
 
 
+class BmpImages(unittest.TestCase):
+    # 3x2 so that every row needs padding to four bytes: red green blue / white black grey.
+    PIXELS = bytes([255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128])
+
+    def test_made_images_read_back_and_imagemagick_sees_the_same_pixels(self):
+        data = harness.make_bmp(3, 2, self.PIXELS)
+        self.assertEqual(harness.parse_bmp(data), (3, 2, 24, self.PIXELS))
+        ppm = subprocess.run(["convert", "bmp:-", "-depth", "8", "ppm:-"], input=data, capture_output=True,
+                             check=True).stdout
+        self.assertEqual(harness.parse_ppm(ppm), (3, 2, self.PIXELS))
+
+    def test_reads_what_imagemagick_writes(self):
+        ppm = b"P6\n3 2\n255\n" + self.PIXELS
+        for bits, output in ((24, ["bmp3:-"]), (32, ["-alpha", "on", "bmp:-"])):
+            with self.subTest(bits=bits):
+                bmp = subprocess.run(["convert", "ppm:-", *output], input=ppm, capture_output=True,
+                                     check=True).stdout
+                self.assertEqual(harness.parse_bmp(bmp), (3, 2, bits, self.PIXELS))
+
+    def test_refuses_what_is_no_whole_bmp(self):
+        data = harness.make_bmp(3, 2, self.PIXELS)
+        for label, broken in (("not a bitmap", b"GIF89a" + data[6:]), ("cut short", data[:-4])):
+            with self.subTest(label):
+                with self.assertRaises(harness.HarnessError):
+                    harness.parse_bmp(broken)
+
+
 class CaptureQueries(unittest.TestCase):
     def setUp(self):
         red, blue = b"\xff\x00\x00", b"\x00\x00\xff"
@@ -66,6 +94,16 @@ class CaptureQueries(unittest.TestCase):
         self.assertIsNone(self.capture.bounding_box((0, 255, 0)))
         self.assertEqual(self.capture.colours(), {(255, 0, 0): 2, (0, 0, 255): 10})
         self.assertFalse(self.capture.is_uniform((0, 0, 255)))
+
+    def test_difference_bounds_the_pixels_that_differ(self):
+        self.assertIsNone(self.capture.difference(harness.Capture(Rect(0, 0, 4, 3), self.capture.data)))
+        changed = bytearray(self.capture.data)
+        changed[3 * 4:3 * 4 + 3] = b"\x00\xff\x00"  # (0, 1)
+        changed[3 * 11 + 2] = 0  # (3, 2)
+        self.assertEqual(self.capture.difference(harness.Capture(Rect(100, 50, 4, 3), bytes(changed))),
+                         Rect(0, 1, 4, 2))
+        with self.assertRaises(harness.HarnessError):
+            self.capture.difference(harness.Capture(Rect(0, 0, 3, 4), self.capture.data))
 
     def test_png_round_trip_through_imagemagick(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -114,7 +152,7 @@ class DisplaysAndInput(unittest.TestCase):
                     try:
                         window = harness.wait_for_window(display, class_name="Xmessage", visible_only=True)
                         form = harness.window_tree(display, window).children[0]
-                        button = form.children[-1]
+                        button = max(form.children, key=lambda node: node.rect.y)  # below the text
                         if how == "click":
                             harness.mouse_click(display, 1, *button.rect.centre)
                         else:
@@ -125,6 +163,37 @@ class DisplaysAndInput(unittest.TestCase):
                         if message.poll() is None:
                             message.kill()
                             message.wait()
+
+    def test_moving_the_pointer_where_it_already_is_or_off_the_screen_returns_at_once(self):
+        with harness.VirtualDisplay() as display:
+            right, bottom = display.width - 1, display.height - 1
+            for target, expected in [((300, 200), (300, 200)), ((300, 200), (300, 200)),
+                                     ((-40, display.height + 40), (0, bottom)), ((-1, bottom), (0, bottom)),
+                                     ((display.width, 0), (right, 0))]:
+                with self.subTest(target=target):
+                    started = time.monotonic()
+                    harness.mouse_move(display, *target)
+                    self.assertLess(time.monotonic() - started, 2)
+                    self.assertEqual(harness.mouse_location(display), expected)
+
+    def test_children_are_listed_bottom_to_top(self):
+        with harness.VirtualDisplay() as display:
+            messages = []
+            try:
+                for name in ("first", "second"):
+                    messages.append(subprocess.Popen(["xmessage", "-name", name, name], env=display.env,
+                                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                    harness.wait_for_window(display, instance=name, visible_only=True)
+                first, second = (harness.find_windows(display, instance=name)[0] for name in ("first", "second"))
+                root = harness.root_window(display)
+                self.assertEqual(harness.children(display, root)[-2:], [first, second])
+                harness.run_tool(display, "xdotool", "windowraise", str(first))
+                harness.wait_until(lambda: harness.children(display, root)[-2:] == [second, first], 5,
+                                   message="the raised window is not listed last")
+            finally:
+                for message in messages:
+                    message.kill()
+                    message.wait()
 
     def test_waiting_gives_the_value_or_times_out(self):
         values = iter([None, 0, "found"])

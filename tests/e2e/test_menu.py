@@ -1,42 +1,19 @@
 """The pop-up menu through the real binary docked in the stand-in taskbar: opening above the
-pointer, the lit label, dismissal by the pointer, and its five commands.
+pointer, the lit label, dismissal by the pointer, and its five commands."""
 
-Screenshots go to TRAYFACE_SCREENSHOT_DIR when it is set, else into the test's application
-folder (deleted with it)."""
-
-import os
 import stat
 import time
 import unittest
-from pathlib import Path
 
 import harness
+from clockui import (ABOUT, BOX_TITLE, EDITOR, EDITOR_TITLE, EXIT, HELP, HELP_TITLE, MENU_LABELS,
+                     TASK_TIMER, ClockTestCase)
 from harness import Rect
 
-MENU_TITLE = "Меню"
-BOX_TITLE = "Часы"
-HELP_TITLE = "Помощь"
-EDITOR_TITLE = "Редактор стилей"
 MENU_SIZE = (146, 177)
 GAP_ABOVE_POINTER = 20
-FACE_ORIGIN = (6, 8)  # picScr inside the clock window
-FACE_SIZE = (38, 17)
 WHITE = (255, 255, 255)
-# lblLab in the menu, left, top, width, height at 96 dpi, top to bottom.
-LABELS = [Rect(32, top, 105, 17) for top in (8, 32, 80, 104, 152)]
-EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
 LINE1_Y = 64
-
-
-def move_pointer(display, x: int, y: int) -> None:
-    """Moves the pointer; xdotool's --sync would wait forever for a move to where it is."""
-    if harness.mouse_location(display) != (x, y):
-        harness.mouse_move(display, x, y)
-
-
-def click(display, x: int, y: int, button: int = 1) -> None:
-    move_pointer(display, x, y)
-    harness.mouse_click(display, button)
 
 
 def dominant(capture: harness.Capture, area: Rect):
@@ -45,56 +22,7 @@ def dominant(capture: harness.Capture, area: Rect):
     return max(set(colours), key=colours.count)
 
 
-class MenuTestCase(harness.DisplayTestCase):
-    def setUp(self):
-        self.taskbar = self.start_taskbar(*self.taskbar_args())
-        self.app = self.make_app_dir()
-        self.prepare(self.app)
-        self.trayface = self.start_trayface(self.app)
-        self.clock_window = self.trayface.wait_for_window(class_name="trayface")
-        clock = harness.geometry(self.display, self.clock_window)
-        face = Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
-        self.face_point = face.centre
-        # The start-up hides the window once more while it captures the backdrop.
-        time.sleep(0.5)
-
-    def taskbar_args(self):
-        return ()
-
-    def prepare(self, app):
-        pass
-
-    def shot_path(self, name: str) -> Path:
-        folder = Path(os.environ.get("TRAYFACE_SCREENSHOT_DIR") or self.app.path)
-        folder.mkdir(parents=True, exist_ok=True)
-        return folder / f"{self.id().rsplit('.', 1)[-1]}-{name}.png"
-
-    def menus(self):
-        return harness.find_windows(self.display, name=MENU_TITLE, visible_only=True)
-
-    def open_menu(self, at=None):
-        """Clicks the face (at a point of it) and returns the menu's window once it shows."""
-        x, y = at or self.face_point
-        click(self.display, x, y)
-        return harness.wait_for_window(self.display, timeout=5, name=MENU_TITLE, visible_only=True)
-
-    def label_point(self, menu: int, index: int):
-        rect = harness.geometry(self.display, menu)
-        label = LABELS[index]
-        return rect.x + label.x + label.width // 2, rect.y + label.y + label.height // 2
-
-    def choose(self, menu: int, index: int, button: int = 1):
-        click(self.display, *self.label_point(menu, index), button)
-
-    def wait_menu_gone(self, menu: int, timeout: float = 2.0):
-        harness.wait_until(lambda: not harness.is_viewable(self.display, menu), timeout,
-                           message="the menu stayed open")
-
-    def assert_running(self):
-        self.assertTrue(self.trayface.running, self.trayface.stderr_text())
-
-
-class Opening(MenuTestCase):
+class Opening(ClockTestCase):
     def test_a_click_on_the_face_opens_the_menu_above_the_pointer_in_the_topmost_band(self):
         x, y = self.face_point
         started = time.monotonic()
@@ -114,18 +42,18 @@ class Opening(MenuTestCase):
     def test_the_label_under_the_pointer_is_lit_and_stays_lit_off_the_labels(self):
         menu = self.open_menu()
         rect = harness.geometry(self.display, menu)
-        move_pointer(self.display, *self.label_point(menu, TASK_TIMER))
+        harness.mouse_move(self.display, *self.label_point(menu, TASK_TIMER))
         time.sleep(0.2)
         shot = harness.capture(self.display, rect)
         shot.save_png(self.shot_path("lit"))
 
-        lit = dominant(shot, LABELS[TASK_TIMER])
+        lit = dominant(shot, MENU_LABELS[TASK_TIMER])
         self.assertNotEqual(lit, WHITE)
         for index in (EDITOR, HELP, ABOUT, EXIT):
-            self.assertEqual(dominant(shot, LABELS[index]), WHITE, index)
+            self.assertEqual(dominant(shot, MENU_LABELS[index]), WHITE, index)
         # The normal labels print their text in the colour the lit one is filled with.
-        editor = harness.capture(self.display, Rect(rect.x + LABELS[EDITOR].x, rect.y + LABELS[EDITOR].y,
-                                                    LABELS[EDITOR].width, LABELS[EDITOR].height))
+        label = MENU_LABELS[EDITOR]
+        editor = harness.capture(self.display, Rect(rect.x + label.x, rect.y + label.y, label.width, label.height))
         self.assertGreater(editor.count(lit, tolerance=40), 20)
         # The side picture runs down the left, the outline's last column is one short of the edge.
         self.assertNotEqual(shot.pixel(10, 20), WHITE)
@@ -133,47 +61,47 @@ class Opening(MenuTestCase):
         self.assertEqual(shot.pixel(MENU_SIZE[0] - 1, 90), WHITE)
 
         # Onto Line1: "Таймер задач" stays lit; on to "Справка": only "Справка" is.
-        move_pointer(self.display, rect.x + 80, rect.y + LINE1_Y)
+        harness.mouse_move(self.display, rect.x + 80, rect.y + LINE1_Y)
         time.sleep(0.2)
         shot = harness.capture(self.display, rect)
-        self.assertEqual(dominant(shot, LABELS[TASK_TIMER]), lit)
-        move_pointer(self.display, *self.label_point(menu, HELP))
+        self.assertEqual(dominant(shot, MENU_LABELS[TASK_TIMER]), lit)
+        harness.mouse_move(self.display, *self.label_point(menu, HELP))
         time.sleep(0.2)
         shot = harness.capture(self.display, rect)
-        self.assertEqual(dominant(shot, LABELS[HELP]), lit)
-        self.assertEqual(dominant(shot, LABELS[TASK_TIMER]), WHITE)
+        self.assertEqual(dominant(shot, MENU_LABELS[HELP]), lit)
+        self.assertEqual(dominant(shot, MENU_LABELS[TASK_TIMER]), WHITE)
 
     def test_a_second_click_on_the_face_keeps_the_one_menu_in_place(self):
         menu = self.open_menu()
         where = harness.geometry(self.display, menu)
         x, y = self.face_point
-        click(self.display, x - 5, y + 2)  # still on the face, in the strip
+        harness.mouse_click(self.display, 1, x - 5, y + 2)  # still on the face, in the strip
         time.sleep(0.4)
         self.assertEqual(self.menus(), [menu])
         self.assertEqual(harness.geometry(self.display, menu), where)
 
     def test_a_reopened_menu_has_no_label_lit(self):
         menu = self.open_menu()
-        move_pointer(self.display, *self.label_point(menu, ABOUT))
+        harness.mouse_move(self.display, *self.label_point(menu, ABOUT))
         x, y = self.face_point
-        move_pointer(self.display, x + 40, y)
+        harness.mouse_move(self.display, x + 40, y)
         self.wait_menu_gone(menu)
         menu = self.open_menu()
         time.sleep(0.2)
         shot = harness.capture_window(self.display, menu)
-        for index, label in enumerate(LABELS):
+        for index, label in enumerate(MENU_LABELS):
             self.assertEqual(dominant(shot, label), WHITE, index)
 
 
-class DismissalByThePointer(MenuTestCase):
+class DismissalByThePointer(ClockTestCase):
     def test_straight_down_keeps_it_and_one_pixel_right_of_the_opening_column_closes_it_quickly(self):
         menu = self.open_menu()
         x, y = self.face_point
-        move_pointer(self.display, x, y + 10)  # down onto the taskbar
+        harness.mouse_move(self.display, x, y + 10)  # down onto the taskbar
         time.sleep(0.35)
         self.assertTrue(harness.is_viewable(self.display, menu))
 
-        move_pointer(self.display, x + 1, y + 10)
+        harness.mouse_move(self.display, x + 1, y + 10)
         moved = time.monotonic()
         while harness.is_viewable(self.display, menu) and time.monotonic() - moved < 2:
             pass
@@ -184,18 +112,18 @@ class DismissalByThePointer(MenuTestCase):
     def test_the_top_row_keeps_it_and_the_row_above_closes_it(self):
         menu = self.open_menu()
         rect = harness.geometry(self.display, menu)
-        move_pointer(self.display, rect.x + 60, rect.y)
+        harness.mouse_move(self.display, rect.x + 60, rect.y)
         time.sleep(0.35)
         self.assertTrue(harness.is_viewable(self.display, menu))
         # Out through the bottom edge into the gap: still open.
-        move_pointer(self.display, rect.x + 60, rect.bottom + 5)
+        harness.mouse_move(self.display, rect.x + 60, rect.bottom + 5)
         time.sleep(0.35)
         self.assertTrue(harness.is_viewable(self.display, menu))
-        move_pointer(self.display, rect.x + 60, rect.y - 1)
+        harness.mouse_move(self.display, rect.x + 60, rect.y - 1)
         self.wait_menu_gone(menu, timeout=0.5)
 
 
-class AtTheTopOfTheScreen(MenuTestCase):
+class AtTheTopOfTheScreen(ClockTestCase):
     def taskbar_args(self):
         return ("--top",)
 
@@ -216,7 +144,7 @@ touch "$here/marker"
 """
 
 
-class Commands(MenuTestCase):
+class Commands(ClockTestCase):
     def prepare(self, app):
         self.timer_folder = app.path / "Таймер"
         self.timer_folder.mkdir()
@@ -257,12 +185,6 @@ class Commands(MenuTestCase):
         self.close_box(box)
         self.assertEqual(self.menus(), [])
         self.assert_running()
-
-    def close_box(self, box: int):
-        harness.wait_until(lambda: harness.focused_window(self.display) == box, timeout=5,
-                           message="the box has no keyboard focus")
-        harness.key(self.display, "Return")
-        harness.wait_until(lambda: not harness.is_viewable(self.display, box), 5, message="the box stayed")
 
     def test_a_press_over_help_released_over_exit_opens_the_help(self):
         menu = self.open_menu()

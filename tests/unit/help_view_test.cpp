@@ -20,6 +20,10 @@
 #include <stdexcept>
 #include <vector>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +257,21 @@ TEST_F(HelpViewTest, AMissingStartPageShowsANoteAndInstallingTheHelpLaterWorks)
     pressImage(form.imgHome());
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Первая страница")));
 }
+
+#ifndef Q_OS_WIN
+TEST_F(HelpViewTest, APipeAmongThePagesIsNotReadAndThePageStillShows)
+{
+    // A named pipe with no writer would block whoever opens it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Help/pipe.png"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Help/Pipe.htm"))).constData(), 0600), 0);
+    dir.write(QStringLiteral("Help/Index.htm"),
+        QByteArray(kIndexPage).replace("</body>", "<img src=\"pipe.png\"><a href=\"Pipe.htm\">pipe</a></body>"));
+    FrmHelp& form = open();
+    EXPECT_TRUE(form.wbHelp().toPlainText().contains(QStringLiteral("Первая страница")));
+    form.wbHelp().setSource(pageUrl(QStringLiteral("Pipe.htm")));
+    EXPECT_TRUE(form.wbHelp().toPlainText().contains(QStringLiteral("не найдена"))) << form.wbHelp().toPlainText().toStdString();
+}
+#endif
 
 TEST_F(HelpViewTest, ALinkToAMissingPageShowsAReadableNoteAndBackReturns)
 {

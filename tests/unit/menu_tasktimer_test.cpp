@@ -8,6 +8,10 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +127,15 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
     EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось прочитать"))) << message->toStdString();
     QDir().rmdir(timerFile);
 
+#ifndef Q_OS_WIN
+    // A named pipe with no writer: opening it would block the clock for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(timerFile).constData(), 0600), 0);
+    message = menu::launchTaskTimer(dir.path());
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось прочитать"))) << message->toStdString();
+    QFile::remove(timerFile);
+#endif
+
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "a shell script stands in for the task timer";
 #endif
@@ -135,6 +148,14 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
         EXPECT_TRUE(message->contains(menu::taskTimerProgram(content))) << message->toStdString();
         EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось запустить"))) << message->toStdString();
     }
+
+    // A folder no file system could have: the message names it shortened, so it stays readable.
+    dir.write(QStringLiteral("Data/Timer.txt"), QByteArray("/tmp/") + QByteArray(1 << 20, 'a'));
+    message = menu::launchTaskTimer(dir.path());
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Не удалось запустить таймер задач:\n/tmp/aaa")));
+    EXPECT_TRUE(message->endsWith(QStringLiteral("aaa/Timer.exe")));
+    EXPECT_LT(message->size(), 400);
 
     // A program that is there but may not be run.
     QFile(folder + QStringLiteral("/Timer.exe")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -168,6 +168,26 @@ TEST(SkinStore, LoadFillsTheRecordAndTheFaceSaveWritesRecordThenPicture)
     EXPECT_EQ(QImageReader(dir.file(kPicture)).size(), QSize(38, 17));
 }
 
+TEST(SkinStore, LoadRemovesWhatAnInterruptedSaveLeftAndNothingElse)
+{
+    TestAppDir dir;
+    dir.write(kRecord, skin::encodeRecord(arial()));
+    skin::writePictureFile(dir.file(kPicture), skin::builtInFacePicture());
+    for (const QString& name : { QStringLiteral("Data/Skinfont.dat.a1B2c3"), QStringLiteral("Data/Skinpic.pic.Zz9yX8") })
+        dir.write(name, QByteArray("half a save"));
+    for (const QString& name : { QStringLiteral("Data/Skinpic.pic.bak"), QStringLiteral("Data/Skinfont.dat.1234567"), QStringLiteral("Data/Other.txt.abcdef") })
+        dir.write(name, QByteArray("the user's"));
+
+    toolkit::PictureBox face;
+    mdlClock::LoadSkin(dir.path(), face);
+    EXPECT_FALSE(dir.exists(QStringLiteral("Data/Skinfont.dat.a1B2c3")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Data/Skinpic.pic.Zz9yX8")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Data/Skinpic.pic.bak")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Data/Skinfont.dat.1234567")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Data/Other.txt.abcdef")));
+    EXPECT_EQ(gSkinFont, arial());
+}
+
 TEST(SkinStore, MissingPictureStopsTheLoadWithoutFallback)
 {
     TestAppDir dir;

@@ -59,6 +59,25 @@ TEST(SkinRecord, CharacterOutsideTheCodePageIsStoredAsQuestionMark)
     EXPECT_EQ(bytes.left(3), QByteArray("A?B"));
 }
 
+TEST(SkinRecord, EachUtf16UnitOfASurrogateTakesOneQuestionMarkAndNoNeighbour)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray field;
+    };
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const Case cases[] = {
+        { "a pair: one mark for each half", QString(u'A') + high + low + u'B', QByteArray("A??B") },
+        { "a lone high half before a letter", QString(u'A') + high + u'B', QByteArray("A?B") },
+        { "a lone low half", QString(u'A') + low + u'B', QByteArray("A?B") },
+        { "a high half last in the field", QString(19, u'x') + high, QByteArray(19, 'x') + '?' },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(skin::encodeRecord(style(c.name, 9, 0, 0, 0)).left(c.field.size()), c.field) << c.what;
+}
+
 TEST(SkinRecord, BooleansAreAllBitsOrNone)
 {
     const QByteArray bytes = skin::encodeRecord(style(QStringLiteral("x"), 9, 0, -1, 0));

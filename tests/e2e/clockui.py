@@ -1,0 +1,113 @@
+"""The docked clock and its pop-up menu for the end-to-end tests of the windows it opens: a
+test case that starts the stand-in taskbar and trayface in a fresh application folder for
+every test, and the steps that open the menu and choose a command.
+
+Screenshots go to TRAYFACE_SCREENSHOT_DIR when it is set, else into the test's application
+folder (deleted with it)."""
+
+import os
+import struct
+from pathlib import Path
+
+import harness
+from harness import Rect
+
+MENU_TITLE = "Меню"
+BOX_TITLE = "Часы"
+HELP_TITLE = "Помощь"
+EDITOR_TITLE = "Редактор стилей"
+FACE_ORIGIN = (6, 8)  # picScr inside the clock window, in pixels at 96 dpi
+FACE_SIZE = (38, 17)  # the built-in face picture
+FACE_BLUE = (13, 141, 234)  # the built-in face's commonest colour
+# lblLab in the menu, left, top, width, height at 96 dpi, top to bottom.
+MENU_LABELS = [Rect(32, top, 105, 17) for top in (8, 32, 80, 104, 152)]
+EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
+
+COLOUR_OFFSET = 22
+
+
+def skin_record(name: str, size: int, colour: int, bold: bool, italic: bool) -> bytes:
+    """Skinfont.dat's record: the name in windows-1251 padded with spaces to 20 bytes, then
+    size, colour (0x00BBGGRR), bold and italic (-1 for true), little-endian."""
+    return (name.encode("cp1251").ljust(20, b" ")[:20]
+            + struct.pack("<hiHH", size, colour, 0xFFFF if bold else 0, 0xFFFF if italic else 0))
+
+
+def record_colour(record: bytes) -> tuple:
+    """The record's text colour as (red, green, blue); only plain colours have one."""
+    value, = struct.unpack_from("<I", record, COLOUR_OFFSET)
+    if value & 0xFF000000:
+        raise ValueError(f"colour {value:#010x} is no plain RGB colour")
+    return value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF
+
+
+class ClockTestCase(harness.DisplayTestCase):
+    """Every test gets the stand-in taskbar (taskbar_args()), an application folder that
+    prepare() may change, and trayface docked and printing its first time."""
+
+    def setUp(self):
+        self.taskbar = self.start_taskbar(*self.taskbar_args())
+        self.app = self.make_app_dir()
+        self.prepare(self.app)
+        self.trayface = self.start_trayface(self.app)
+        self.clock_window = self.trayface.wait_for_window(class_name="trayface")
+        clock = harness.geometry(self.display, self.clock_window)
+        self.face = Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
+        self.face_point = self.face.centre
+        # The timer prints the first time only once the start-up is over, which hides the
+        # window once more while it captures the backdrop.
+        self.wait_for_face_text(record_colour(self.app.read_skinfont()))
+
+    def taskbar_args(self):
+        return ()
+
+    def prepare(self, app: harness.AppDir):
+        pass
+
+    def wait_for_face_text(self, colour, condition=lambda face: True, timeout: float = 10.0,
+                           message: str = "the face printed no text") -> harness.Capture:
+        """The face's pixels once they hold text in the colour and meet the condition."""
+        def shows_text():
+            face = harness.capture(self.display, self.face)
+            return face if face.count(colour, tolerance=60) >= 10 and condition(face) else None
+        return harness.wait_until(shows_text, timeout, message=message)
+
+    def shot_path(self, name: str) -> Path:
+        folder = Path(os.environ.get("TRAYFACE_SCREENSHOT_DIR") or self.app.path)
+        folder.mkdir(parents=True, exist_ok=True)
+        return folder / f"{self.id().rsplit('.', 1)[-1]}-{name}.png"
+
+    def menus(self):
+        return harness.find_windows(self.display, name=MENU_TITLE, visible_only=True)
+
+    def open_menu(self, at=None) -> int:
+        """Clicks the face (at a point of it) and returns the menu's window once it shows."""
+        harness.mouse_click(self.display, 1, *(at or self.face_point))
+        return harness.wait_for_window(self.display, timeout=5, name=MENU_TITLE, visible_only=True)
+
+    def label_point(self, menu: int, index: int):
+        rect = harness.geometry(self.display, menu)
+        label = MENU_LABELS[index]
+        return rect.x + label.x + label.width // 2, rect.y + label.y + label.height // 2
+
+    def choose(self, menu: int, index: int, button: int = 1):
+        harness.mouse_click(self.display, button, *self.label_point(menu, index))
+
+    def open_from_menu(self, index: int, title: str) -> int:
+        """Chooses the menu's command and returns the window titled so once it shows."""
+        self.choose(self.open_menu(), index)
+        return harness.wait_for_window(self.display, timeout=10, name=title, visible_only=True)
+
+    def wait_menu_gone(self, menu: int, timeout: float = 2.0):
+        harness.wait_until(lambda: not harness.is_viewable(self.display, menu), timeout,
+                           message="the menu stayed open")
+
+    def close_box(self, box: int):
+        """Presses Return in a message box once it has the keyboard focus."""
+        harness.wait_until(lambda: harness.focused_window(self.display) == box, timeout=5,
+                           message="the box has no keyboard focus")
+        harness.key(self.display, "Return")
+        harness.wait_until(lambda: not harness.is_viewable(self.display, box), 5, message="the box stayed")
+
+    def assert_running(self):
+        self.assertTrue(self.trayface.running, self.trayface.stderr_text())

@@ -1,0 +1,174 @@
+"""Commits killed part-way: the commit loop (tests/faults/commit_loop.cpp) saves styles through
+the call the style editor's commit makes, and gets kill -9 at random moments. After every kill
+the record file holds 30 bytes that a round wrote (or the ones before) and the tail it had,
+and the picture file is a complete BMP of the same round or the one before it."""
+
+from __future__ import annotations
+
+import os
+import random
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import commit_rounds
+import fault_figures
+import skin_files
+
+REPO_ROOT = Path(__file__).resolve().parents[2]
+KILLS = int(os.environ.get("TRAYFACE_COMMIT_KILLS", "220"))
+# Qt starts in some tens of milliseconds and a round takes about a millisecond; the kill
+# falls anywhere in the first few dozen rounds.
+LONGEST_DELAY = 0.03
+STARTUP_TIMEOUT = 20.0
+TAIL = b"\x00bytes after the record stay\xff"
+
+figures = fault_figures.Figures("faults_commit_kills")
+
+
+def setUpModule() -> None:
+    figures.start()
+
+
+def tearDownModule() -> None:
+    figures.save()
+
+
+def commit_loop_path() -> Path:
+    return Path(os.environ.get("TRAYFACE_COMMIT_LOOP") or REPO_ROOT / "build" / "tests" / "trayface_commit_loop")
+
+
+def installed_data() -> Path:
+    binary = Path(os.environ.get("TRAYFACE_BIN") or REPO_ROOT / "build" / "bin" / "trayface")
+    return binary.parent / "Data"
+
+
+class Snapshot:
+    """Which round wrote each file: (run, round), or the state before the runs began."""
+
+    def __init__(self, record_from, picture_from):
+        self.record_from = record_from
+        self.picture_from = picture_from
+
+
+class CommitKilledPartWay(unittest.TestCase):
+    def setUp(self) -> None:
+        if not commit_loop_path().is_file():
+            self.fail(f"no commit loop at {commit_loop_path()} (set TRAYFACE_COMMIT_LOOP)")
+        self.temp = Path(tempfile.mkdtemp(prefix="trayface-kills-"))
+        self.addCleanup(shutil.rmtree, self.temp, True)
+        self.app_dir = self.temp / "app"
+        shutil.copytree(installed_data(), self.app_dir / "Data")
+        self.record_path = self.app_dir / "Data" / "Skinfont.dat"
+        self.picture_path = self.app_dir / "Data" / "Skinpic.pic"
+        self.record_path.write_bytes(self.record_path.read_bytes()[:skin_files.RECORD_SIZE] + TAIL)
+        self.runtime = self.temp / "runtime"
+        self.runtime.mkdir(mode=0o700)
+        self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=str(self.runtime))
+        self.original_record = skin_files.decode_record(self.record_path.read_bytes())
+        self.original_picture = skin_files.parse_bmp(self.picture_path.read_bytes())
+
+    def start_loop(self, run: int) -> subprocess.Popen:
+        process = subprocess.Popen([str(commit_loop_path()), str(self.app_dir), str(run)], env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        ready, _, _ = select.select([process.stdout], [], [], STARTUP_TIMEOUT)
+        line = process.stdout.readline() if ready else b""
+        if line.strip() != b"looping":
+            process.kill()
+            _, stderr = process.communicate()
+            if process.returncode not in (-signal.SIGKILL, 0, 1):
+                figures.add("crashes")
+            elif not ready:
+                figures.add("hangs")
+            self.fail(f"run {run}: the commit loop did not start (exit {process.returncode}): "
+                      f"{stderr.decode(errors='replace')}")
+        return process
+
+    def kill(self, process: subprocess.Popen, run: int) -> None:
+        time.sleep(random.uniform(0, LONGEST_DELAY))
+        process.send_signal(signal.SIGKILL)
+        figures.add("kills")
+        try:
+            _, stderr = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            figures.add("hangs")
+            raise
+        if process.returncode != -signal.SIGKILL:
+            if process.returncode < 0:
+                figures.add("crashes")
+            self.fail(f"run {run}: the commit loop ended by itself with {process.returncode}: "
+                      f"{stderr.decode(errors='replace')}")
+
+    def check_files(self, before: Snapshot, run: int) -> Snapshot:
+        """What the files hold now, traced to rounds; a file no round wrote counts as torn."""
+        record_bytes = self.record_path.read_bytes()
+        if len(record_bytes) != skin_files.RECORD_SIZE + len(TAIL) or record_bytes[skin_files.RECORD_SIZE:] != TAIL:
+            self.torn(run, f"the record file has {len(record_bytes)} bytes: {record_bytes!r}")
+        record = skin_files.decode_record(record_bytes)
+        record_from = commit_rounds.record_round(record)
+        if record_from is None:
+            if record != self.record_of(before.record_from):
+                self.torn(run, f"the record {record} is neither the one before nor one a round wrote")
+            record_from = before.record_from
+        elif record_from[0] != run:
+            if record_from != before.record_from:
+                self.torn(run, f"the record of {record_from} came back")
+
+        try:
+            picture = skin_files.parse_bmp(self.picture_path.read_bytes())
+        except skin_files.TornFile as error:
+            self.torn(run, f"the picture file: {error}")
+        if record_from == before.record_from:
+            # The record is written first: while it has not changed, neither has the picture.
+            picture_from = before.picture_from
+            allowed = [picture_from]
+        else:
+            round_ = record_from[1]
+            picture_from = None
+            allowed = [(run, round_), (run, round_ - 1) if round_ > 1 else before.picture_from]
+        for candidate in allowed:
+            if picture == self.picture_of(candidate):
+                picture_from = candidate
+                break
+        else:
+            self.torn(run, f"the picture {picture.width}x{picture.height} {sorted(picture.colours)[:3]} "
+                           f"is none of {allowed} (record of {record_from})")
+        leftovers = sorted(path.name for path in self.app_dir.joinpath("Data").iterdir()
+                           if path.name not in ("Skinfont.dat", "Skinpic.pic", "Timer.txt"))
+        self.leftovers = leftovers
+        return Snapshot(record_from, picture_from)
+
+    def record_of(self, origin) -> skin_files.Record:
+        return self.original_record if origin is None else commit_rounds.round_record(*origin)
+
+    def picture_of(self, origin) -> skin_files.Bmp:
+        return self.original_picture if origin is None else commit_rounds.round_picture(*origin)
+
+    def torn(self, run: int, what: str) -> None:
+        figures.add("torn")
+        self.fail(f"after the kill of run {run}: {what}")
+
+    def test_every_kill_leaves_whole_files(self) -> None:
+        figures.add("cases")
+        snapshot = Snapshot(None, None)
+        changed = 0
+        for run in range(1, KILLS + 1):
+            process = self.start_loop(run)
+            self.kill(process, run)
+            after = self.check_files(snapshot, run)
+            changed += after.record_from != snapshot.record_from
+            snapshot = after
+        # Most kills must land while the loop commits, not before its first round.
+        self.assertGreater(changed, KILLS // 2, "the kills rarely fell inside the commit loop")
+        print(f"{KILLS} kills, {changed} of them after at least one round; files left in Data: "
+              f"{len(self.leftovers)} {self.leftovers[:5]}")
+
+
+if __name__ == "__main__":
+    unittest.main()
