@@ -8,7 +8,6 @@
 #include "editor/commitreading.h"
 #include "editor/dialogcolorchooser.h"
 #include "editor/fontlistorder.h"
-#include "toolkit/imagebutton.h"
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
 #include "platform/nativewindows.h"
@@ -16,6 +15,7 @@
 #include "skin/skinstore.h"
 #include "toolkit/colorvalue.h"
 #include "toolkit/failure.h"
+#include "toolkit/imagebutton.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/twips.h"
 

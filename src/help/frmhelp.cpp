@@ -2,8 +2,8 @@
 
 #include "app/session.h"
 #include "help/helpview.h"
-#include "toolkit/imagebutton.h"
 #include "toolkit/apppath.h"
+#include "toolkit/imagebutton.h"
 #include "toolkit/twips.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "editor/commitreading.h"
-#include "toolkit/imagebutton.h"
 #include "toolkit/colorvalue.h"
+#include "toolkit/imagebutton.h"
 
 #include "editor_fixture.h"
 
