@@ -134,14 +134,16 @@ void writePictureFile(const QString& path, const QImage& picture)
     replaceFile(path, content);
 }
 
-void removeUnfinishedSaves(const QString& path)
+void removeUnfinishedSaves(const QStringList& paths)
 {
+    if (paths.isEmpty())
+        return;
     // A replacement is written as "<name>.XXXXXX" in the same folder before it is renamed.
-    const QFileInfo file(path);
-    QDir folder = file.absoluteDir();
-    const QStringList leftovers = folder.entryList({ file.fileName() + QStringLiteral(".??????") },
-        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& leftover : leftovers)
+    QStringList patterns;
+    for (const QString& path : paths)
+        patterns << QFileInfo(path).fileName() + QStringLiteral(".??????");
+    QDir folder = QFileInfo(paths.first()).absoluteDir();
+    for (const QString& leftover : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         folder.remove(leftover);
 }
 

@@ -23,9 +23,9 @@ QImage readPictureFile(const QString& path);
 // Saves the picture as a 24-bit BMP, replacing the file as a whole.
 void writePictureFile(const QString& path, const QImage& picture);
 
-// Removes what a save cut short by a crash left beside the file: the replacement it was
-// writing, never the file itself.
-void removeUnfinishedSaves(const QString& path);
+// Removes what saves cut short by a crash left beside the files, all in one folder: the
+// replacements they were writing, never the files themselves.
+void removeUnfinishedSaves(const QStringList& paths);
 
 // The built-in 38 x 17 face picture.
 QImage builtInFacePicture();

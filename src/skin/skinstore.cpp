@@ -11,8 +11,8 @@ namespace mdlClock {
 void LoadSkin(const QString& appDir, toolkit::PictureBox& face)
 {
     // Only one clock runs per application directory, so no save of ours is under way.
-    for (const QStringView file : { toolkit::kSkinFontFile, toolkit::kSkinPictureFile })
-        skin::removeUnfinishedSaves(toolkit::appPath(appDir, file));
+    skin::removeUnfinishedSaves({ toolkit::appPath(appDir, toolkit::kSkinFontFile),
+        toolkit::appPath(appDir, toolkit::kSkinPictureFile) });
     gSkinFont = skin::readRecordFile(toolkit::appPath(appDir, toolkit::kSkinFontFile));
     face.setPicture(skin::readPictureFile(toolkit::appPath(appDir, toolkit::kSkinPictureFile)));
 }
