@@ -321,11 +321,25 @@ void FrmSkins::arrow_MouseDown(toolkit::PictureBox& arrow)
 
 bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_picUp)
-            arrow_MouseDown(*m_picUp);
-        else if (watched == m_picDown)
-            arrow_MouseDown(*m_picDown);
+    toolkit::PictureBox* arrow = watched == m_picUp ? m_picUp : watched == m_picDown ? m_picDown : nullptr;
+    if (arrow == nullptr)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        arrow_MouseDown(*arrow);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double-click: no keystroke, and its release is no second step.
+        m_doubleClickedArrow = arrow;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_doubleClickedArrow == arrow) {
+            m_doubleClickedArrow = nullptr;
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
