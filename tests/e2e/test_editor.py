@@ -137,6 +137,17 @@ class Commit(EditorTestCase):
         self.assert_running()
 
 
+class DoubleClick(EditorTestCase):
+    def test_a_double_click_on_the_up_arrow_steps_once(self):
+        self.open_editor()
+        x, y = UP_ARROW.centre
+        harness.mouse_click(self.display, 1, self.origin.x + x, self.origin.y + y, repeat=2)
+        self.click(OK)
+        self.wait_editor_gone()
+        self.assertEqual(struct.unpack("<h", self.app.read_skinfont()[20:22])[0], 10)  # 9 + 1, not 9 + 2
+        self.assert_running()
+
+
 class NoFontSelected(EditorTestCase):
     font_name = "Нет такого шрифта"
 
