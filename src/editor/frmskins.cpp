@@ -17,6 +17,7 @@
 #include "toolkit/failure.h"
 #include "toolkit/imagebutton.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ FrmSkins::FrmSkins(Session& session)
     icon.addFile(QStringLiteral(":/editor/images/editor32.png"), QSize(32, 32));
     setWindowIcon(icon);
     setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
+    toolkit::keepOffTaskbar(*this);
 
     // Created in the order of the keyboard's tab sequence.
     createLabels();
