@@ -6,6 +6,7 @@ set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
     ${TRAYFACE_PLATFORM_DIR}/replacefile.h
+    ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
@@ -15,11 +16,14 @@ if(WIN32)
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
     target_link_libraries(trayface_platform PUBLIC user32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
-    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp)
+    target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/session_posix.cpp)
     find_package(PkgConfig QUIET)
     if(PkgConfig_FOUND)
         pkg_check_modules(TRAYFACE_XCB IMPORTED_TARGET xcb xcb-xtest)
