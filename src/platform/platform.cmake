@@ -4,7 +4,9 @@
 set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(trayface_platform STATIC
+    ${TRAYFACE_PLATFORM_DIR}/fileerror.h
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
+    ${TRAYFACE_PLATFORM_DIR}/openfile.h
     ${TRAYFACE_PLATFORM_DIR}/replacefile.h
     ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
@@ -24,10 +26,16 @@ endif()
 
 if(WIN32)
     target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
+        ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp)
 else()
     target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.h
+        ${TRAYFACE_PLATFORM_DIR}/posix/openfile_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/session_posix.cpp)
 endif()
