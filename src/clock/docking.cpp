@@ -31,19 +31,18 @@ std::unique_ptr<QWindow> DockInTray(QWidget& window, platform::NativeWindows& na
         clockRect = *rect;
 
     const DockSizeTwips size = dockSizeTwips(clockRect);
-    window.move(0, 0);
-    window.resize(toolkit::twipsToPixels(size.width), toolkit::twipsToPixels(size.height));
+    // One geometry call, not move() and resize(): a move of a window without its native
+    // window counts the position as the frame's, which the toolkit then shifts by what it
+    // takes for the frame of a window inside another program's (the clock's offset in the
+    // taskbar).
+    window.setGeometry(0, 0, toolkit::twipsToPixels(size.width), toolkit::twipsToPixels(size.height));
 
     if (clock == platform::kNullWindow)
         return nullptr;
     window.winId(); // the native window must exist before it can change parent
     std::unique_ptr<QWindow> clockWindow(QWindow::fromWinId(WId(clock)));
-    QWindow* own = window.windowHandle();
-    own->setParent(clockWindow.get());
-    // A native window made anew after a lost host starts where the toolkit places new
-    // windows, though the toolkit already counts it at (0, 0) and would not move it there.
-    own->setPosition(1, 0);
-    own->setPosition(0, 0);
+    window.windowHandle()->setParent(clockWindow.get());
+    window.windowHandle()->setPosition(0, 0);
     return clockWindow;
 }
 
