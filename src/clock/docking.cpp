@@ -1,7 +1,7 @@
 #include "clock/docking.h"
 
 #include "clock/docksize.h"
-#include "toolkit/twips.h"
+#include "toolkit/screens.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -24,18 +24,27 @@ HostSearch searchHosts(platform::NativeWindows& native)
     return search;
 }
 
+void applyDockSize(QWidget& window, const platform::ScreenRect& clock)
+{
+    // The clock's rectangle is in device pixels of its screen; the window is sized in logical
+    // pixels of the same screen.
+    const double scale = toolkit::scaleOf(toolkit::screenAtNative(QPoint(clock.left, clock.top)));
+    const DockSize size = dockSize(clock, scale);
+    window.resize(logicalExtentWithin(size.width, scale), logicalExtentWithin(size.height, scale));
+}
+
 std::unique_ptr<QWindow> DockInTray(QWidget& window, platform::NativeWindows& native, platform::WindowHandle clock,
     platform::ScreenRect& clockRect)
 {
     if (const std::optional<platform::ScreenRect> rect = native.windowRect(clock))
         clockRect = *rect;
 
-    const DockSizeTwips size = dockSizeTwips(clockRect);
-    // One geometry call, not move() and resize(): a move of a window without its native
+    applyDockSize(window, clockRect);
+    // The position by a geometry call, not move(): a move of a window without its native
     // window counts the position as the frame's, which the toolkit then shifts by what it
     // takes for the frame of a window inside another program's (the clock's offset in the
     // taskbar).
-    window.setGeometry(0, 0, toolkit::twipsToPixels(size.width), toolkit::twipsToPixels(size.height));
+    window.setGeometry(QRect(QPoint(0, 0), window.size()));
 
     if (clock == platform::kNullWindow)
         return nullptr;

@@ -18,6 +18,10 @@ platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 // sits below unnamed windows of the panel and so is searched among all descendants.
 HostSearch searchHosts(platform::NativeWindows& native);
 
+// Gives the window its docking size for the clock rectangle (device pixels), on the clock's
+// screen: it fits inside the clock from its top-left corner at every scale.
+void applyDockSize(QWidget& window, const platform::ScreenRect& clock);
+
 // Docks the window into the clock window: reads the clock's rectangle into clockRect (left
 // as it was when there is none), gives the window its docking size at (0, 0) and makes the
 // clock window its parent. With the null handle the window stays a top-level window.

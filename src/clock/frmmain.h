@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QScreen;
 class QTimer;
 class QWindow;
 class Session;
@@ -51,6 +52,7 @@ protected:
 
 private:
     void createFace();
+    void placeFace(const QScreen* screen);
     void picScr_Click();
     // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
     void dock(const mdlClock::Host& host);

@@ -110,7 +110,7 @@ class FollowsTheTaskbar(harness.DisplayTestCase):
                 rect = harness.geometry(self.display, window)
                 self.assertEqual((rect.x, rect.y), (clock.x, clock.y), "not at the clock's top-left corner")
                 self.assertEqual((rect.width, rect.height),
-                                 ((clock.width * 14 + 30 + 7) // 15, (clock.height * 14 + 7) // 15))
+                                 ((clock.width * 14 + 30) // 15, clock.height * 14 // 15))
                 if reference is not None:
                     self.wait_for_text(window)
                     shot = harness.capture(self.display, clock)

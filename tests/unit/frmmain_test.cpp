@@ -116,7 +116,7 @@ TEST_F(FrmMainTest, MatesClockHostsTheFaceWhereNoTaskbarClockIs)
     FrmMain* form = session.frmMain.get();
     EXPECT_EQ(form->dockedInto(), applet);
     EXPECT_EQ(form->host().kind, mdlClock::HostKind::ClockApplet);
-    EXPECT_EQ(form->size(), QSize(77, 22)); // 80 x 24 pixels: 1150 x 336 twips
+    EXPECT_EQ(form->size(), QSize(76, 22)); // 80 x 24 pixels: 1150 x 336 twips, whole pixels inside
 }
 
 TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)
