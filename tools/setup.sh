@@ -10,7 +10,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev li
           xvfb x11-utils xdotool imagemagick fonts-liberation fonts-dejavu-core)
 if [[ "${1:-}" == tests ]]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 x11-apps
-               clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine)
+               clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine
+               dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel)
 fi
 
 missing=()
