@@ -4,6 +4,7 @@
 #include "clock/applyskinfont.h"
 #include "clock/backdrop.h"
 #include "clock/docking.h"
+#include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
 #include "skin/skinfiles.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 
 FrmMain::FrmMain(Session& session)
@@ -31,6 +34,16 @@ FrmMain::FrmMain(Session& session)
     m_tmrTime->setInterval(1000);
     connect(m_tmrTime, &QTimer::timeout, this, &FrmMain::tmrTime_Timer);
     m_tmrTime->start();
+
+    m_hostWatch = new mdlClock::HostWatch(
+        *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
+}
+
+FrmMain::~FrmMain()
+{
+    // The native window goes before the stand-in of its parent, which would take it along.
+    if (m_hostWindow)
+        destroy();
 }
 
 void FrmMain::createFace()
@@ -66,12 +79,53 @@ void FrmMain::load()
     }
     mdlClock::LoadSkin(env.appDir, *m_picScr);
     mdlClock::ApplySkinFont(*m_picScr);
-    m_dockedInto = mdlClock::DockInTray(*this, *env.nativeWindows, m_clockRect);
+    // Watching starts before the search, so that a host appearing meanwhile is not missed.
+    m_hostWatch->start();
+    dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)));
+    if (m_hosts.takeWaitingNotice()) {
+        std::fputs("trayface: no taskbar clock window found; waiting for one to appear\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+void FrmMain::dock(const mdlClock::Host& host)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    native.watchForEnd(host.window);
+    m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
     QApplication::processEvents();
     CopyDesktop();
     setVisible(true);
+}
+
+void FrmMain::hostEvent(const platform::HostEvent& event)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    const platform::WindowHandle current = m_hosts.current().window;
+    switch (m_hosts.onEvent(event, [&native, current] { return native.windowExists(current); })) {
+    case mdlClock::HostAction::Keep:
+        return;
+    case mdlClock::HostAction::Leave:
+        leaveHost();
+        break;
+    case mdlClock::HostAction::Search:
+        break;
+    }
+    // The new host may be there already: a taskbar restarted quickly.
+    const mdlClock::Host& host = m_hosts.found(mdlClock::searchHosts(native));
+    if (host.kind != mdlClock::HostKind::None)
+        dock(host);
+}
+
+void FrmMain::leaveHost()
+{
+    m_hosts.lost();
+    m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
+    setVisible(false);
+    destroy(); // a new native window is made at the next docking
+    m_hostWindow.reset();
 }
 
 void FrmMain::CopyDesktop()

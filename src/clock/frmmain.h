@@ -1,24 +1,33 @@
 #pragma once
 
+#include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 class QScreen;
 class QTimer;
+class QWindow;
 class Session;
+namespace mdlClock {
+class HostWatch;
+}
 namespace toolkit {
 class PictureBox;
 }
 
 // The clock window: borderless, without a taskbar button, docked into the taskbar clock over
 // the backdrop it captured there, with the face picScr and its one-second timer tmrTime.
+// When its host goes away it waits, and docks again, the start-up's way, into the next one.
 class FrmMain final : public QWidget {
     Q_OBJECT
 
 public:
     explicit FrmMain(Session& session);
+    ~FrmMain() override;
 
     // The start-up: single instance, style, docking, backdrop, show.
     void load();
@@ -29,7 +38,11 @@ public:
     QTimer& tmrTime() const { return *m_tmrTime; }
     const QImage& backdrop() const { return m_backdrop; }
     const platform::ScreenRect& clockRect() const { return m_clockRect; }
-    platform::WindowHandle dockedInto() const { return m_dockedInto; }
+    platform::WindowHandle dockedInto() const { return m_hosts.current().window; }
+    const mdlClock::Host& host() const { return m_hosts.current(); }
+
+    // What the host watch reported: carries out what the host decision makes of it.
+    void hostEvent(const platform::HostEvent& event);
 
     // One tick of tmrTime: the tooltip, then the face's text.
     void tmrTime_Timer();
@@ -41,11 +54,17 @@ private:
     void createFace();
     void placeFace(const QScreen* screen);
     void picScr_Click();
+    // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
+    void dock(const mdlClock::Host& host);
+    // Gives up the native window that the system destroyed together with the host.
+    void leaveHost();
 
     Session& m_session;
     toolkit::PictureBox* m_picScr = nullptr;
     QTimer* m_tmrTime = nullptr;
     QImage m_backdrop;
     platform::ScreenRect m_clockRect;
-    platform::WindowHandle m_dockedInto = platform::kNullWindow;
+    mdlClock::HostDecision m_hosts;
+    mdlClock::HostWatch* m_hostWatch = nullptr;
+    std::unique_ptr<QWindow> m_hostWindow; // the toolkit's stand-in for the host window
 };
