@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     const QString appDir = toolkit::executableDirectory();
     toolkit::SingleInstance instance(appDir);
     const auto nativeWindows = platform::createNativeWindows();
-    const mdlClock::SystemTimeSource timeSource;
+    mdlClock::SystemTimeSource timeSource;
 
     Session session({ appDir, nativeWindows.get(), &timeSource, [&instance] { return instance.anotherIsRunning(); } });
     try {

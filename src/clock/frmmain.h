@@ -2,17 +2,21 @@
 
 #include "platform/nativewindows.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
-class QTimer;
 class Session;
+namespace mdlClock {
+class WallClockTimer;
+}
 namespace toolkit {
 class PictureBox;
 }
 
 // The clock window: borderless, without a taskbar button, docked into the taskbar clock over
-// the backdrop it captured there, with the face picScr and its one-second timer tmrTime.
+// the backdrop it captured there, with the face picScr and its timer tmrTime: the face changes
+// at each wall-clock minute, its tooltip each second while it is shown.
 class FrmMain final : public QWidget {
     Q_OBJECT
 
@@ -25,7 +29,7 @@ public:
     void CopyDesktop();
 
     toolkit::PictureBox& picScr() const { return *m_picScr; }
-    QTimer& tmrTime() const { return *m_tmrTime; }
+    mdlClock::WallClockTimer& tmrTime() const { return *m_tmrTime; }
     const QImage& backdrop() const { return m_backdrop; }
     const platform::ScreenRect& clockRect() const { return m_clockRect; }
     platform::WindowHandle dockedInto() const { return m_dockedInto; }
@@ -35,14 +39,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createFace();
+    void createTimer();
     void picScr_Click();
+    void picScr_ToolTip(QPoint globalPos);
+    void followTheSeconds(const QString& timeText);
 
     Session& m_session;
     toolkit::PictureBox* m_picScr = nullptr;
-    QTimer* m_tmrTime = nullptr;
+    mdlClock::WallClockTimer* m_tmrTime = nullptr;
+    // The tooltip shown over the face: where, since when, with which text.
+    QPoint m_tipPos;
+    QElapsedTimer m_tipShown;
+    QString m_tipText;
     QImage m_backdrop;
     platform::ScreenRect m_clockRect;
     platform::WindowHandle m_dockedInto = platform::kNullWindow;

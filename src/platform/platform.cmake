@@ -5,6 +5,7 @@ set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
+    ${TRAYFACE_PLATFORM_DIR}/wallclock.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
 target_link_libraries(trayface_platform PRIVATE trayface_warnings)
@@ -28,3 +29,12 @@ else()
     endif()
 endif()
 message(STATUS "trayface platform backend: ${TRAYFACE_PLATFORM_BACKEND}")
+
+# The wall clock's alarm and change notices go by the operating system, not the window system.
+if(WIN32)
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/win/wallclock_win.cpp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/linux/wallclock_linux.cpp)
+else()
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/dummy/wallclock_dummy.cpp)
+endif()
