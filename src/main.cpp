@@ -10,7 +10,16 @@
 
 int main(int argc, char* argv[])
 {
+    // The face is a few hundred pixels. Shared-memory images would make Qt wait for the X server
+    // before each paint (a round trip that wakes the process and its X thread once more at every
+    // minute); plain image requests cost no round trip. Qt reads the variable as it connects, and
+    // it is not passed on to the programs this one starts.
+    const bool sharedImagesChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!sharedImagesChosen)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (!sharedImagesChosen)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString appDir = toolkit::executableDirectory();
