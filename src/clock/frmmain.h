@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QScreen;
 class Session;
 namespace mdlClock {
 class WallClockTimer;
@@ -44,6 +45,7 @@ protected:
 private:
     void createFace();
     void createTimer();
+    void placeFace(const QScreen* screen);
     void picScr_Click();
     void picScr_ToolTip(QPoint globalPos);
     void followTheSeconds(const QString& timeText);
