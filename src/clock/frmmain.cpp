@@ -55,6 +55,7 @@ void FrmMain::createFace()
     m_picScr->setForeColor(Qt::white);
     m_picScr->setBackColor(Qt::white);
     connect(m_picScr, &toolkit::PictureBox::clicked, this, &FrmMain::picScr_Click);
+    connect(m_picScr, &toolkit::PictureBox::styleChanged, this, &FrmMain::reprintSoon);
     m_picScr->installEventFilter(this);
 }
 
@@ -104,6 +105,19 @@ void FrmMain::tmrTime_Timer()
     followTheSeconds(timeText);
     m_picScr->cls();
     m_picScr->print(mdlClock::ShortTime(timeText));
+}
+
+// A style put on the face shows at once, not at the next minute: one print once the whole style
+// is on, at the event loop's next turn.
+void FrmMain::reprintSoon()
+{
+    if (m_reprintPending)
+        return;
+    m_reprintPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_reprintPending = false;
+        tmrTime_Timer();
+    }, Qt::QueuedConnection);
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -48,6 +48,7 @@ private:
     void placeFace(const QScreen* screen);
     void picScr_Click();
     void picScr_ToolTip(QPoint globalPos);
+    void reprintSoon();
     void followTheSeconds(const QString& timeText);
 
     Session& m_session;
@@ -57,6 +58,7 @@ private:
     QPoint m_tipPos;
     QElapsedTimer m_tipShown;
     QString m_tipText;
+    bool m_reprintPending = false;
     QImage m_backdrop;
     platform::ScreenRect m_clockRect;
     platform::WindowHandle m_dockedInto = platform::kNullWindow;

@@ -131,6 +131,30 @@ TEST_F(FrmMainTest, TheShownTooltipFollowsTheSecondsAndTheTimerGoesBackToMinutes
     EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000);
 }
 
+TEST_F(FrmMainTest, AStyleAppliedToTheFaceShowsAtOnceNotAtTheNextMinute)
+{
+    Session session(environment());
+    session.frmMain.load();
+    QCoreApplication::processEvents();
+    toolkit::PictureBox& face = session.frmMain.get()->picScr();
+    const QImage before = face.grab().toImage();
+
+    face.setForeColor(QColor(0, 255, 0)); // as the editor's commit does, through ApplySkinFont
+    QFont bigger = face.font();
+    bigger.setPointSizeF(14);
+    face.setFont(bigger);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10:02") });
+    const QImage after = face.grab().toImage();
+    EXPECT_NE(after, before);
+    bool green = false;
+    for (int y = 0; y < after.height() && !green; ++y)
+        for (int x = 0; x < after.width() && !green; ++x)
+            green = after.pixelColor(x, y) == QColor(0, 255, 0);
+    EXPECT_TRUE(green) << "the text kept its old colour";
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000);
+}
+
 TEST_F(FrmMainTest, WithoutATaskbarClockTheWindowIsThirtyTwipsWideAndNotDocked)
 {
     Session session(environment());
