@@ -11,7 +11,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev li
           qt6-translations-l10n)
 if [[ "${1:-}" == tests ]]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 x11-apps
-               clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine openbox)
+               clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine openbox
+               dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel)
 fi
 
 missing=()

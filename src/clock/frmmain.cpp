@@ -4,6 +4,7 @@
 #include "clock/applyskinfont.h"
 #include "clock/backdrop.h"
 #include "clock/docking.h"
+#include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
 #include "clock/wallclocktimer.h"
@@ -17,7 +18,9 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 
 FrmMain::FrmMain(Session& session)
@@ -31,6 +34,9 @@ FrmMain::FrmMain(Session& session)
     setGeometry(toolkit::twipsRect(0, 0, 960, 1020));
     createFace();
     createTimer();
+
+    m_hostWatch = new mdlClock::HostWatch(
+        *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
 }
 
 // Once a minute at the wall-clock minute; once a second only while the tooltip is shown.
@@ -39,6 +45,13 @@ void FrmMain::createTimer()
     m_tmrTime = new mdlClock::WallClockTimer(*m_session.env().timeSource, this);
     connect(m_tmrTime, &mdlClock::WallClockTimer::timeout, this, &FrmMain::tmrTime_Timer);
     m_tmrTime->start();
+}
+
+FrmMain::~FrmMain()
+{
+    // The native window goes before the stand-in of its parent, which would take it along.
+    if (m_hostWindow)
+        destroy();
 }
 
 void FrmMain::createFace()
@@ -76,7 +89,20 @@ void FrmMain::load()
     }
     mdlClock::LoadSkin(env.appDir, *m_picScr);
     mdlClock::ApplySkinFont(*m_picScr);
-    m_dockedInto = mdlClock::DockInTray(*this, *env.nativeWindows, m_clockRect);
+    // Watching starts before the search, so that a host appearing meanwhile is not missed.
+    m_hostWatch->start();
+    dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)));
+    if (m_hosts.takeWaitingNotice()) {
+        std::fputs("trayface: no taskbar clock window found; waiting for one to appear\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+void FrmMain::dock(const mdlClock::Host& host)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    native.watchForEnd(host.window);
+    m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
     QApplication::processEvents();
@@ -84,6 +110,34 @@ void FrmMain::load()
     // The first print: the face shows the time from its first paint on.
     tmrTime_Timer();
     setVisible(true);
+}
+
+void FrmMain::hostEvent(const platform::HostEvent& event)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    const platform::WindowHandle current = m_hosts.current().window;
+    switch (m_hosts.onEvent(event, [&native, current] { return native.windowExists(current); })) {
+    case mdlClock::HostAction::Keep:
+        return;
+    case mdlClock::HostAction::Leave:
+        leaveHost();
+        break;
+    case mdlClock::HostAction::Search:
+        break;
+    }
+    // The new host may be there already: a taskbar restarted quickly.
+    const mdlClock::Host& host = m_hosts.found(mdlClock::searchHosts(native));
+    if (host.kind != mdlClock::HostKind::None)
+        dock(host);
+}
+
+void FrmMain::leaveHost()
+{
+    m_hosts.lost();
+    m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
+    setVisible(false);
+    destroy(); // a new native window is made at the next docking
+    m_hostWindow.reset();
 }
 
 void FrmMain::CopyDesktop()

@@ -165,6 +165,56 @@ TEST_F(FrmMainTest, WithoutATaskbarClockTheWindowIsThirtyTwipsWideAndNotDocked)
     EXPECT_EQ(form->clockRect(), platform::ScreenRect {});
 }
 
+TEST_F(FrmMainTest, DocksWhenATaskbarAppearsAndAgainAfterItWentAway)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    ASSERT_NE(native.hostHandler, nullptr); // the watch runs from the start-up on
+    EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
+
+    const auto first = native.addTaskbar({ 964, 738, 1024, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(form->dockedInto(), first);
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::TaskbarClock);
+    EXPECT_EQ(form->size(), QSize(58, 28));
+    EXPECT_EQ(native.watched.back(), first);
+    EXPECT_TRUE(form->isVisible());
+
+    const toolkit::PictureBox* face = &form->picScr();
+    form->picScr().setToolTip(QStringLiteral("kept"));
+    native.remove(native.findTopLevel("Shell_TrayWnd"));
+    native.report(platform::HostEvent::Kind::WindowGone, first);
+    EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
+    EXPECT_FALSE(form->isVisible());
+
+    // A taller clock: the new rectangle counts; the face keeps its style.
+    const auto second = native.addTaskbar({ 900, 728, 960, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(form->dockedInto(), second);
+    EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 900, 728, 960, 768 }));
+    EXPECT_EQ(form->size(), QSize(58, 37));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->picScr().font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(&form->picScr(), face);
+    // Docked again, the face shows the time at once, as at the start-up.
+    EXPECT_EQ(form->picScr().toolTip(), QStringLiteral("10:02:05"));
+    EXPECT_EQ(form->picScr().printedText(), QStringList { QStringLiteral("10:02") });
+}
+
+TEST_F(FrmMainTest, MatesClockHostsTheFaceWhereNoTaskbarClockIs)
+{
+    const auto panel = native.add(platform::kNullWindow, "Mate-panel", { 0, 0, 1024, 24 });
+    const auto socket = native.add(panel, "", { 900, 0, 1000, 24 });
+    const auto applet = native.add(socket, "Clock-applet", { 900, 0, 980, 24 });
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    EXPECT_EQ(form->dockedInto(), applet);
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::ClockApplet);
+    EXPECT_EQ(form->size(), QSize(76, 22)); // 80 x 24 pixels: 1150 x 336 twips, whole pixels inside
+}
+
 TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)
 {
     QFile::remove(dir.file(QStringLiteral("Data/Skinpic.pic")));
