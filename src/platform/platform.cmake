@@ -10,6 +10,7 @@ add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/replacefile.h
     ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
+    ${TRAYFACE_PLATFORM_DIR}/wallclock.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
 target_link_libraries(trayface_platform PRIVATE trayface_warnings)
@@ -74,3 +75,12 @@ else()
     set(TRAYFACE_PLATFORM_BACKEND x11)
 endif()
 message(STATUS "trayface platform backend: ${TRAYFACE_PLATFORM_BACKEND}")
+
+# The wall clock's alarm and change notices go by the operating system, not the window system.
+if(WIN32)
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/win/wallclock_win.cpp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/linux/wallclock_linux.cpp)
+else()
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/dummy/wallclock_dummy.cpp)
+endif()
