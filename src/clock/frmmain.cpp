@@ -181,6 +181,7 @@ void FrmMain::showInTray()
     // yet: the screen there is the tray's background.
     if (!testAttribute(Qt::WA_TranslucentBackground))
         m_backdrop = mdlClock::grabScreenPixels(*placed);
+    mdlClock::HostWatch::quietAboutTrayMappedWindows();
     setVisible(true);
 }
 
