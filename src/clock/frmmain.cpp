@@ -126,6 +126,13 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
     switch (m_hosts.onEvent(event, exists)) {
     case mdlClock::HostAction::Keep:
         return;
+    case mdlClock::HostAction::Refit: {
+        const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
+        const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
+        if (rect && size(*rect) != size(m_clockRect))
+            dock(current);
+        return;
+    }
     case mdlClock::HostAction::Embed:
         if (event.window == m_trayIcon)
             m_trayPlaced->start();

@@ -35,6 +35,9 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
         return hostExists() ? HostAction::Keep : HostAction::Leave;
     case Kind::Embedded:
         return inTray ? HostAction::Embed : HostAction::Keep;
+    case Kind::Reshaped:
+        // A clock that is still being laid out when it is found grows after the docking.
+        return !inTray && event.window == current.window ? HostAction::Refit : HostAction::Keep;
     case Kind::Released:
         // The tray gave the window back to the root: it is ending, and the window would be a
         // stray one on the desktop.

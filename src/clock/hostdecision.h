@@ -39,6 +39,7 @@ enum class HostAction {
     Search, // search, and dock into what is found
     Leave,  // the host is gone: give the window up, then search
     Embed,  // the tray has taken the face's window in: show the face there
+    Refit,  // the clock window changed its shape: dock again if its size changed
 };
 
 // What an event means for the face that lives in current. hostExists is asked only where the

@@ -35,9 +35,10 @@ struct HostEvent {
         TrayAnnounced,   // a new system tray took the screen's tray selection
         Embedded,        // a window given to watchForEnd was re-parented into parent
         Released,        // a window given to watchForEnd was re-parented back to the root
+        Reshaped,        // a window given to watchForEnd was moved or resized
     };
     Kind kind = Kind::WindowsAppeared;
-    WindowHandle window = kNullWindow; // the window gone, embedded or released
+    WindowHandle window = kNullWindow; // the window gone, embedded, released or reshaped
     WindowHandle parent = kNullWindow; // where an embedded window went
 };
 using HostEventHandler = std::function<void(const HostEvent&)>;
@@ -57,7 +58,8 @@ public:
     virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
 
     // The first window of the class (ignoring case) anywhere below ancestor, searched level by
-    // level; a null ancestor searches the trees of all top-level windows.
+    // level; a null ancestor searches the trees of all top-level windows. On X11 only a viewable
+    // window counts: toolkits leave a hidden leader window of the program's class at the top.
     virtual WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) = 0;
 
     // Whether the handle names a window that exists now.

@@ -116,7 +116,7 @@ public:
         while (!level.empty()) {
             std::vector<xcb_window_t> next;
             for (xcb_window_t window : level) {
-                if (hasClass(window, className))
+                if (hasClass(window, className) && isViewable(window))
                     return window;
                 std::vector<xcb_window_t> below = childrenTopFirst(window);
                 next.insert(next.end(), below.begin(), below.end());
@@ -293,6 +293,12 @@ private:
                 return HostEvent { HostEvent::Kind::Released, reparent.window };
             return HostEvent { HostEvent::Kind::Embedded, reparent.window, reparent.parent };
         }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (configure.event != configure.window)
+                return std::nullopt;
+            return HostEvent { HostEvent::Kind::Reshaped, configure.window };
+        }
         case XCB_DESTROY_NOTIFY:
             return HostEvent { HostEvent::Kind::WindowGone,
                 reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window };
@@ -337,6 +343,13 @@ private:
         std::vector<xcb_window_t> result(children, children + xcb_query_tree_children_length(tree.get()));
         std::reverse(result.begin(), result.end());
         return result;
+    }
+
+    bool isViewable(xcb_window_t window)
+    {
+        ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
     bool hasProperty(xcb_window_t window, xcb_atom_t property)
