@@ -3,6 +3,7 @@
 #include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -14,13 +15,15 @@ class QWindow;
 class Session;
 namespace mdlClock {
 class HostWatch;
+class WallClockTimer;
 }
 namespace toolkit {
 class PictureBox;
 }
 
 // The clock window: borderless, without a taskbar button, docked into the taskbar clock over
-// the backdrop it captured there, with the face picScr and its one-second timer tmrTime.
+// the backdrop it captured there, with the face picScr and its timer tmrTime: the face changes
+// at each wall-clock minute, its tooltip each second while it is shown.
 // When its host goes away it waits, and docks again, the start-up's way, into the next one.
 class FrmMain final : public QWidget {
     Q_OBJECT
@@ -35,7 +38,7 @@ public:
     void CopyDesktop();
 
     toolkit::PictureBox& picScr() const { return *m_picScr; }
-    QTimer& tmrTime() const { return *m_tmrTime; }
+    mdlClock::WallClockTimer& tmrTime() const { return *m_tmrTime; }
     const QImage& backdrop() const { return m_backdrop; }
     const platform::ScreenRect& clockRect() const { return m_clockRect; }
     platform::WindowHandle dockedInto() const { return m_hosts.current().window; }
@@ -52,11 +55,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Trays that end send their icons the window manager's close request: the clock stays.
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createFace();
+    void createTimer();
     void placeFace(const QScreen* screen);
     void picScr_Click();
+    void picScr_ToolTip(QPoint globalPos);
+    void reprintSoon();
+    void followTheSeconds(const QString& timeText);
     // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
     void dock(const mdlClock::Host& host);
     // The tray's way of docking: a fresh native window of the tray's kind, its dock request,
@@ -68,7 +76,12 @@ private:
 
     Session& m_session;
     toolkit::PictureBox* m_picScr = nullptr;
-    QTimer* m_tmrTime = nullptr;
+    mdlClock::WallClockTimer* m_tmrTime = nullptr;
+    // The tooltip shown over the face: where, since when, with which text.
+    QPoint m_tipPos;
+    QElapsedTimer m_tipShown;
+    QString m_tipText;
+    bool m_reprintPending = false;
     QImage m_backdrop;
     platform::ScreenRect m_clockRect;
     mdlClock::HostDecision m_hosts;

@@ -4,6 +4,7 @@
 #include "clock/docksize.h"
 #include "fixture_layout.h"
 #include "platform/nativewindows.h"
+#include "platform/wallclock.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -435,6 +436,24 @@ TEST_F(WinNativeWindowsTest, TypeKeyReachesTheFocusedEditControl)
         },
         5s);
     EXPECT_TRUE(typed == "a" || typed == "A") << "the edit control holds \"" << typed << "\"";
+}
+
+// The clock set, the time zone and the regional settings come as broadcast messages; the wall
+// clock needs no alarm or file watch of its own here.
+TEST(WallClock, TheClockAndSettingsMessagesAreClockChanges)
+{
+    MSG message {};
+    for (const UINT id : { UINT(WM_TIMECHANGE), UINT(WM_SETTINGCHANGE) }) {
+        message.message = id;
+        EXPECT_TRUE(platform::isClockChangeMessage(&message)) << id;
+    }
+    for (const UINT id : { UINT(WM_PAINT), UINT(WM_TIMER), UINT(WM_MOUSEMOVE) }) {
+        message.message = id;
+        EXPECT_FALSE(platform::isClockChangeMessage(&message)) << id;
+    }
+    EXPECT_FALSE(platform::isClockChangeMessage(nullptr));
+    EXPECT_EQ(platform::createWallClockAlarm(), nullptr);
+    EXPECT_EQ(platform::createFileWatch("C:\\Windows\\localtime"), nullptr);
 }
 
 } // namespace
