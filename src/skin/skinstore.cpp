@@ -10,7 +10,8 @@ namespace mdlClock {
 
 void LoadSkin(const QString& appDir, toolkit::PictureBox& face)
 {
-    // Only one clock runs per application directory, so no save of ours is under way.
+    // Removes only what a save of ours left behind; a save that another clock on this folder
+    // has under way (one per display session may run) holds its file and is left alone.
     skin::removeUnfinishedSaves({ toolkit::appPath(appDir, toolkit::kSkinFontFile),
         toolkit::appPath(appDir, toolkit::kSkinPictureFile) });
     gSkinFont = skin::readRecordFile(toolkit::appPath(appDir, toolkit::kSkinFontFile));
