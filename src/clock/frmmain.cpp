@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -120,7 +121,13 @@ void FrmMain::dock(const mdlClock::Host& host)
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
-    QApplication::processEvents();
+    {
+        // A host event that the pending events bring (Windows delivers the taskbar's broadcast
+        // to any message loop) waits until this docking is done instead of pulling the native
+        // window away beneath it.
+        const QScopedValueRollback docking(m_docking, true);
+        QApplication::processEvents();
+    }
     CopyDesktop();
     // The first print: the face shows the time from its first paint on.
     tmrTime_Timer();
@@ -129,6 +136,10 @@ void FrmMain::dock(const mdlClock::Host& host)
 
 void FrmMain::hostEvent(const platform::HostEvent& event)
 {
+    if (m_docking) {
+        QMetaObject::invokeMethod(this, [this, event] { hostEvent(event); }, Qt::QueuedConnection);
+        return;
+    }
     platform::NativeWindows& native = *m_session.env().nativeWindows;
     const mdlClock::Host& current = m_hosts.current();
     const auto exists = [&native, current] {
