@@ -5,12 +5,15 @@ set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
+    ${TRAYFACE_PLATFORM_DIR}/winsystem.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
 target_link_libraries(trayface_platform PRIVATE trayface_warnings)
 
 if(WIN32)
-    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp)
+    target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp)
     target_link_libraries(trayface_platform PUBLIC user32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
