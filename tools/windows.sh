@@ -10,13 +10,13 @@
 # and cached outside the clone. Run as root, the script installs the Debian packages it needs;
 # otherwise it prints the apt-get line.
 #
-#   TRAYFACE_WINDOWS_BUILD_DIR  build tree (default <repo>/build-windows)
+#   TRAYFACE_EXE_BUILD_DIR      build tree (default <repo>/build-windows)
 #   TRAYFACE_CMAKE_ARGS         more arguments for the configure step (e.g. -DTRAYFACE_WERROR=ON)
 #   TRAYFACE_QT_JOBS            parallel jobs of the Qt build (default: the number of cores)
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${TRAYFACE_WINDOWS_BUILD_DIR:-$repo/build-windows}
+build=${TRAYFACE_EXE_BUILD_DIR:-$repo/build-windows}
 started=$SECONDS
 
 # qt6-base-dev for the host tools (moc, rcc, uic) the cross build runs; dpkg-dev unpacks the

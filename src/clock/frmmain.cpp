@@ -62,6 +62,12 @@ void FrmMain::load()
     setVisible(false);
     QApplication::processEvents();
     CopyDesktop();
+#ifdef Q_OS_WIN
+    // Without a clock window to dock into the window is 0 pixels high, which X cannot show
+    // at all but Qt's Windows platform turns into 160: it would stand at the screen's corner.
+    if (m_dockedInto == platform::kNullWindow)
+        return;
+#endif
     setVisible(true);
 }
 

@@ -27,7 +27,13 @@ bool SingleInstance::anotherIsRunning()
 
 QString SingleInstance::lockPath(const QString& appDir)
 {
+#ifdef Q_OS_WIN
+    // Windows has no runtime folder; Qt's stands for it with the user's home folder, where
+    // the locks of ended clocks would pile up. The user's temporary folder is the place.
+    QString runtimeDir;
+#else
     QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
     if (runtimeDir.isEmpty())
         runtimeDir = QDir::tempPath();
     const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(appDir).toUtf8(), QCryptographicHash::Sha256)

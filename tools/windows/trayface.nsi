@@ -3,7 +3,9 @@
 ; It needs no administrator: the program goes into the user's own programs folder, where Data\
 ; beside the executable stays writable for the style editor's commits. /S installs silently.
 
-Unicode true
+; A 64-bit installer for the 64-bit program: it also runs where 32-bit programs cannot (a
+; Wine without its 32-bit half).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !ifndef VERSION | SOURCE_DIR | OUT_FILE
