@@ -6,6 +6,10 @@
 //                             client-x client-y class<TAB>title (screen pixels)
 //   probe clipboard           the clipboard's text
 //   probe wait-exit <pid> <ms> waits for the process to end: its exit code, or "running"
+//   probe                     (as another program would be started, with no arguments, e.g.
+//                             copied as a task timer) writes "<STARTUPINFO flags> <show
+//                             state>" and its own path, one a line, to probe.started in
+//                             the working directory
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -99,12 +103,29 @@ int waitExit(DWORD pid, DWORD milliseconds)
     return 0;
 }
 
+int reportStart()
+{
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    wchar_t path[MAX_PATH] {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::FILE* file = std::fopen("probe.started", "wb");
+    if (file == nullptr)
+        return 1;
+    std::fprintf(file, "%lu %u\n%s\n", startup.dwFlags, startup.wShowWindow,
+        utf8(path, static_cast<int>(length)).c_str());
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // UTF-8 bytes as they are, with no carriage return added before each line feed.
     _setmode(_fileno(stdout), _O_BINARY);
+    if (argc == 1)
+        return reportStart();
     if (argc >= 2 && std::strcmp(argv[1], "windows") == 0) {
         EnumWindows(eachTopLevel, 0);
         return 0;

@@ -26,6 +26,8 @@ GAP_ABOVE_POINTER = 20
 MENU_LABEL_TOPS = (8, 32, 80, 104, 152)  # lblLab, 105 x 17 from x = 32
 EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
 OK_BUTTON = (264, 192, 75, 23)  # imgOk in the editor's client area
+STARTF_USESHOWWINDOW = 0x1
+SW_SHOWNORMAL = 1
 
 # A face name in Cyrillic: the font made for the test carries it as its only family name.
 CYRILLIC_FACE = "Проверка"
@@ -94,7 +96,8 @@ class WineTestCase(unittest.TestCase):
         return program
 
     def start_trayface(self, exe: Path = None) -> Program:
-        return self.start(Program(exe or self.app.exe))
+        # Started from the temporary folder, which is then the clock's working directory.
+        return self.start(Program(exe or self.app.exe, cwd=self.app.root))
 
     def wait_docked(self, fixture: Fixture) -> wd.Window:
         return wd.wait_for(title="Form1", visible=True, timeout=30)
@@ -202,6 +205,23 @@ class Menu(DockedTestCase):
             wd.key("ctrl+a", "ctrl+c")
             return expected in squeezed(wd.clipboard())
         wait_until(copied, 10, f"the help shows no start page: {wd.clipboard()!r}")
+
+    def test_the_task_timer_starts_from_the_folder_in_timer_txt_shown_normally(self):
+        # A Cyrillic folder in the ANSI code page; probe.exe stands in for the task timer.
+        folder = self.app.root / "Таймер"
+        folder.mkdir()
+        shutil.copy(wd.TOOLS / "probe.exe", folder / "Timer.exe")
+        self.app.data("Timer.txt").write_bytes(wd.windows_path(folder).encode("cp1251"))
+        self.choose(TASK_TIMER)
+        report = self.app.root / "probe.started"  # in the clock's working directory
+        wait_until(report.exists, 15, "the task timer did not start")
+        flags_and_show, path = wait_until(lambda: report.read_text(encoding="utf-8").splitlines()[:2], 5,
+                                          "the task timer wrote nothing")
+        flags, show = (int(value) for value in flags_and_show.split())
+        self.assertEqual(path.lower(), (wd.windows_path(folder) + "\\Timer.exe").lower())
+        self.assertTrue(flags & STARTF_USESHOWWINDOW)
+        self.assertEqual(show, SW_SHOWNORMAL)
+        self.assertTrue(self.trayface.running)
 
     def test_exit_ends_the_process_and_leaves_the_files_as_they_were(self):
         self.choose(HELP)
