@@ -4,6 +4,7 @@
 #include "platform/nativewindows.h"
 #include "toolkit/apppath.h"
 #include "toolkit/failure.h"
+#include "toolkit/qttranslation.h"
 #include "toolkit/singleinstance.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    toolkit::installQtTranslation(app);
 
     const QString appDir = toolkit::executableDirectory();
     toolkit::SingleInstance instance(appDir);

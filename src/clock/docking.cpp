@@ -1,7 +1,7 @@
 #include "clock/docking.h"
 
 #include "clock/docksize.h"
-#include "toolkit/twips.h"
+#include "toolkit/screens.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -15,15 +15,23 @@ platform::WindowHandle findTrayClock(platform::NativeWindows& native)
     return native.findChild(notificationArea, "TrayClockWClass");
 }
 
+void applyDockSize(QWidget& window, const platform::ScreenRect& clock)
+{
+    // The clock's rectangle is in device pixels of its screen; the window is sized in logical
+    // pixels of the same screen.
+    const double scale = toolkit::scaleOf(toolkit::screenAtNative(QPoint(clock.left, clock.top)));
+    const DockSize size = dockSize(clock, scale);
+    window.resize(logicalExtentWithin(size.width, scale), logicalExtentWithin(size.height, scale));
+}
+
 platform::WindowHandle DockInTray(QWidget& window, platform::NativeWindows& native, platform::ScreenRect& clockRect)
 {
     const platform::WindowHandle clock = findTrayClock(native);
     if (const std::optional<platform::ScreenRect> rect = native.windowRect(clock))
         clockRect = *rect;
 
-    const DockSizeTwips size = dockSizeTwips(clockRect);
     window.move(0, 0);
-    window.resize(toolkit::twipsToPixels(size.width), toolkit::twipsToPixels(size.height));
+    applyDockSize(window, clockRect);
 
     if (clock != platform::kNullWindow) {
         window.winId(); // the native window must exist before it can change parent

@@ -2,17 +2,18 @@
 
 #include "app/session.h"
 #include "clock/applyskinfont.h"
+#include "clock/backdrop.h"
 #include "clock/docking.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/screens.h"
 #include "toolkit/twips.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdlib>
@@ -35,7 +36,8 @@ FrmMain::FrmMain(Session& session)
 void FrmMain::createFace()
 {
     m_picScr = new toolkit::PictureBox(this);
-    m_picScr->setGeometry(toolkit::twipsRect(90, 120, 570, 255));
+    m_picScr->resize(toolkit::twipsRect(0, 0, 570, 255).size());
+    placeFace(nullptr);
     m_picScr->setAutoSize(true);
     m_picScr->setPicture(skin::builtInFacePicture());
     QFont font(QStringLiteral("Arial"));
@@ -45,6 +47,12 @@ void FrmMain::createFace()
     m_picScr->setForeColor(Qt::white);
     m_picScr->setBackColor(Qt::white);
     connect(m_picScr, &toolkit::PictureBox::clicked, this, &FrmMain::picScr_Click);
+}
+
+// The face's place in the window, in the pixels of the screen the window is docked on.
+void FrmMain::placeFace(const QScreen* screen)
+{
+    m_picScr->move(toolkit::twipsRect(90, 120, 0, 0, toolkit::screenDpi(screen)).topLeft());
 }
 
 void FrmMain::load()
@@ -59,6 +67,7 @@ void FrmMain::load()
     mdlClock::LoadSkin(env.appDir, *m_picScr);
     mdlClock::ApplySkinFont(*m_picScr);
     m_dockedInto = mdlClock::DockInTray(*this, *env.nativeWindows, m_clockRect);
+    placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
     QApplication::processEvents();
     CopyDesktop();
@@ -73,13 +82,13 @@ void FrmMain::load()
 
 void FrmMain::CopyDesktop()
 {
-    // The window is hidden, so the screen shows at its place what lies beneath it.
-    QPoint origin(0, 0);
+    // The window is hidden, so the screen shows at its place what lies beneath it. A backend
+    // that cannot tell where the window is leaves it where it was put, at (0, 0).
+    const double scale = devicePixelRatioF();
+    platform::ScreenRect place { 0, 0, qRound(width() * scale), qRound(height() * scale) };
     if (const auto rect = m_session.env().nativeWindows->windowRect(platform::WindowHandle(winId())))
-        origin = QPoint(rect->left, rect->top);
-    m_backdrop = QImage();
-    if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr && width() > 0 && height() > 0)
-        m_backdrop = screen->grabWindow(0, origin.x(), origin.y(), width(), height()).toImage();
+        place = *rect;
+    m_backdrop = mdlClock::grabScreenPixels(place);
     update();
 }
 

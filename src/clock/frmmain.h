@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QScreen;
 class QTimer;
 class Session;
 namespace toolkit {
@@ -38,6 +39,7 @@ protected:
 
 private:
     void createFace();
+    void placeFace(const QScreen* screen);
     void picScr_Click();
 
     Session& m_session;

@@ -17,6 +17,7 @@
 #include "toolkit/failure.h"
 #include "toolkit/imagebutton.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ FrmSkins::FrmSkins(Session& session)
     icon.addFile(QStringLiteral(":/editor/images/editor32.png"), QSize(32, 32));
     setWindowIcon(icon);
     setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
+    toolkit::keepOffTaskbar(*this);
 
     // Created in the order of the keyboard's tab sequence.
     createLabels();
@@ -321,11 +323,25 @@ void FrmSkins::arrow_MouseDown(toolkit::PictureBox& arrow)
 
 bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_picUp)
-            arrow_MouseDown(*m_picUp);
-        else if (watched == m_picDown)
-            arrow_MouseDown(*m_picDown);
+    toolkit::PictureBox* arrow = watched == m_picUp ? m_picUp : watched == m_picDown ? m_picDown : nullptr;
+    if (arrow == nullptr)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        arrow_MouseDown(*arrow);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double-click: no keystroke, and its release is no second step.
+        m_doubleClickedArrow = arrow;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_doubleClickedArrow == arrow) {
+            m_doubleClickedArrow = nullptr;
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

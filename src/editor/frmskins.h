@@ -120,6 +120,7 @@ private:
     QLineEdit* m_txtSize = nullptr;
     toolkit::PictureBox* m_picUp = nullptr;
     toolkit::PictureBox* m_picDown = nullptr;
+    toolkit::PictureBox* m_doubleClickedArrow = nullptr; // until the release of its double-click
     QLineEdit* m_txtSample = nullptr;
     toolkit::ImageButton* m_Image1 = nullptr;
     toolkit::ImageButton* m_imgApply = nullptr;

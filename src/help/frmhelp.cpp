@@ -4,6 +4,7 @@
 #include "help/helpview.h"
 #include "toolkit/apppath.h"
 #include "toolkit/imagebutton.h"
+#include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,7 @@ FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
     setWindowIcon(icon);
     // Only the size: the window manager chooses where the window goes.
     setFixedSize(toolkit::twipsRect(0, 0, 6960, 6390).size());
+    toolkit::keepOffTaskbar(*this);
 
     m_imgBack = createImage(120, QStringLiteral(":/help/images/back.png"), QStringLiteral("Назад"));
     m_imgForward = createImage(840, QStringLiteral(":/help/images/forward.png"), QStringLiteral("Вперед"));

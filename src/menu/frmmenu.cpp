@@ -8,6 +8,7 @@
 #include "menu/menuplacement.h"
 #include "menu/pointerrule.h"
 #include "toolkit/colorvalue.h"
+#include "toolkit/screens.h"
 #include "toolkit/twips.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -39,7 +41,7 @@ void setLabelColors(QLabel& label, std::uint32_t back, std::uint32_t fore)
 FrmMenu::FrmMenu(Session& session)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_session(session)
-    , m_layout(menu::menuLayout(toolkit::screenDpi()))
+    , m_layout(menu::menuLayout(toolkit::screenDpi(toolkit::screenAtLogical(QCursor::pos()))))
     , m_image1(QStringLiteral(":/menu/images/side.png"))
 {
     setWindowTitle(QStringLiteral("Меню"));
@@ -75,7 +77,13 @@ void FrmMenu::createLabels()
 
 void FrmMenu::load()
 {
-    move(menu::menuTopLeft(QCursor::pos(), size()));
+    // The pointer, the menu's size and the pointer's screen, all in the logical pixels that
+    // the menu's own geometry and the pointer test use too.
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = toolkit::screenAtLogical(pointer);
+    const menu::MenuPlacement placement = menu::placeMenu(pointer, size(), screen != nullptr ? screen->geometry() : QRect());
+    m_side = placement.side;
+    move(placement.topLeft);
     mdlClock::MakeTopmost(*this);
 }
 
@@ -102,7 +110,7 @@ void FrmMenu::tmr_Timer()
     // The menu's own window, without any frame the window manager may put around it.
     const QRect own = geometry();
     const platform::ScreenRect rect { own.left(), own.top(), own.left() + own.width(), own.top() + own.height() };
-    if (menu::pointerLeftMenu(rect, QCursor::pos()))
+    if (menu::pointerLeftMenu(rect, QCursor::pos(), m_side))
         unloadMe();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/menulayout.h"
+#include "menu/menuplacement.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -49,4 +50,5 @@ private:
     std::array<QLabel*, 5> m_lblLab {};
     QTimer* m_tmr = nullptr;
     QPixmap m_image1;
+    menu::MenuSide m_side = menu::MenuSide::AbovePointer;
 };

@@ -2,9 +2,13 @@
 
 namespace menu {
 
-QPoint menuTopLeft(QPoint pointer, QSize menuSize)
+MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen)
 {
-    return { pointer.x() - menuSize.width(), pointer.y() - menuSize.height() - kGapAbovePointer };
+    const int left = pointer.x() - menuSize.width();
+    const int above = pointer.y() - menuSize.height() - kGapAbovePointer;
+    if (above >= screen.top())
+        return { { left, above }, MenuSide::AbovePointer };
+    return { { left, pointer.y() + kGapAbovePointer }, MenuSide::BelowPointer };
 }
 
 } // namespace menu

@@ -1,15 +1,29 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 namespace menu {
 
-// Pixels between the menu's bottom edge and the pointer it opens at.
+// Pixels between the menu and the pointer it opens at.
 inline constexpr int kGapAbovePointer = 20;
 
-// The top-left corner of a menu of the given pixel size opened at the pointer: its last
-// column one left of the pointer, its bottom edge 20 pixels above it. Not kept on the screen.
-QPoint menuTopLeft(QPoint pointer, QSize menuSize);
+// Which side of the pointer the menu opened on.
+enum class MenuSide { AbovePointer, BelowPointer };
+
+struct MenuPlacement {
+    QPoint topLeft;
+    MenuSide side = MenuSide::AbovePointer;
+
+    friend bool operator==(const MenuPlacement&, const MenuPlacement&) = default;
+};
+
+// Where a menu of the given size opens at the pointer; pointer, size and screen (the
+// pointer's screen) in the same pixels. Its last column is one left of the pointer. It opens
+// above the pointer, its bottom edge 20 pixels above it, wherever it fits there on the screen;
+// where its top would lie above the screen's top, it opens below the pointer instead, its top
+// 20 pixels below it. It is never moved sideways onto the screen.
+MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen);
 
 } // namespace menu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/menuplacement.h"
 #include "platform/nativewindows.h"
 
 #include <QPoint>
@@ -7,8 +8,9 @@
 namespace menu {
 
 // Whether the pointer has left the menu's strip: left of its first column, right of the
-// column just past its last one, or above its top row. The bottom edge does not count, so
-// the pointer may rest below the menu, on the clock it was opened from.
-bool pointerLeftMenu(const platform::ScreenRect& menuRect, QPoint pointer);
+// column just past its last one, or beyond its edge away from where it opened (above its top
+// row for a menu above the pointer, below its last row for one below). The edge towards the
+// opening point does not count, so the pointer may rest on the clock the menu came from.
+bool pointerLeftMenu(const platform::ScreenRect& menuRect, QPoint pointer, MenuSide side = MenuSide::AbovePointer);
 
 } // namespace menu

@@ -1,5 +1,6 @@
 #include "skin/skinfiles.h"
 
+#include "platform/replacefile.h"
 #include "toolkit/failure.h"
 
 #include <QBuffer>
@@ -8,10 +9,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QMap>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 using toolkit::AppError;
 using toolkit::Failure;
@@ -19,8 +23,8 @@ using toolkit::Failure;
 namespace skin {
 namespace {
 
-// Called right after the failing operation: the system's error number tells a full disk or a
-// refused write (a read-only file system too) where Qt's error kind does not.
+// Called right after the failing read or create: the system's error number tells a full disk
+// or a refused write (a read-only file system too) where Qt's error kind does not.
 Failure failureOf(const QFileDevice& file, const QString& path)
 {
     const int systemError = errno;
@@ -51,22 +55,94 @@ void requireRegularFile(const QString& path)
         throw AppError(Failure::FileAccess, path);
 }
 
-// Writes the whole content through a temporary file and a rename, keeping the old file's
-// permissions; a crash at any point leaves the old file or the new one, never a torn one.
+// A save writes its new content as "<name>.trayface-save-<tag>" beside the file and renames
+// it into place. No other program makes names of that shape, so the start-up's clean-up
+// removes only those, and the user's own copies beside the files stay.
+const QString kReplacementInfix = QStringLiteral(".trayface-save-");
+constexpr qsizetype kReplacementTagLength = 8;
+constexpr char kTagCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// A template, so that only the branch of the system built for is compiled.
+template <typename Path = platform::NativePath>
+Path nativePath(const QString& path)
+{
+    if constexpr (std::is_same_v<Path, std::wstring>)
+        return QDir::toNativeSeparators(path).toStdWString();
+    else
+        return QFile::encodeName(path).toStdString();
+}
+
+// A save through a link replaces the file the link names, as far as the links go, and keeps
+// the link.
+QString finalPath(const QString& path)
+{
+    QFileInfo info(path);
+    int depth = 128;
+    while (--depth > 0 && info.isSymLink())
+        info.setFile(info.symLinkTarget());
+    return depth > 0 ? info.filePath() : path;
+}
+
+QString replacementPath(const QString& target)
+{
+    QString tag(kReplacementTagLength, Qt::Uninitialized);
+    for (QChar& c : tag)
+        c = QLatin1Char(kTagCharacters[QRandomGenerator::global()->bounded(int(sizeof kTagCharacters - 1))]);
+    return target + kReplacementInfix + tag;
+}
+
+bool isReplacementOf(const QString& entry, const QString& fileName)
+{
+    const QString prefix = fileName + kReplacementInfix;
+    if (entry.size() != prefix.size() + kReplacementTagLength || !entry.startsWith(prefix))
+        return false;
+    return std::all_of(entry.cbegin() + prefix.size(), entry.cend(), [](QChar c) {
+        return c.unicode() < 128 && std::strchr(kTagCharacters, char(c.unicode())) != nullptr;
+    });
+}
+
+// The cause the system gave for the call that failed.
+Failure failureOf(platform::FileError error, const QString& path)
+{
+    switch (error) {
+    case platform::FileError::NotFound:
+        return QFileInfo(path).absoluteDir().exists() ? Failure::FileNotFound : Failure::PathNotFound;
+    case platform::FileError::AccessDenied:
+        return Failure::PermissionDenied;
+    case platform::FileError::DiskFull:
+        return Failure::DiskFull;
+    case platform::FileError::Io:
+        return Failure::DeviceIo;
+    case platform::FileError::None:
+    case platform::FileError::Exists:
+    case platform::FileError::Other:
+        break;
+    }
+    return Failure::FileAccess;
+}
+
+// Writes the whole content to a replacement, puts it on the disk and renames it over the file;
+// a crash at any point leaves the old file or the new one, never a torn one.
 void replaceFile(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(failureOf(file, path), path);
-    // The flush comes before commit(), which renames the temporary file even when writing out
-    // its buffer failed (a full disk), replacing the file with a cut one.
-    if (file.write(content) != content.size() || !file.flush()) {
-        const Failure failure = failureOf(file, path);
-        file.cancelWriting();
-        throw AppError(failure, path);
+    const QString target = finalPath(path);
+    // A file the user made read-only is refused, although the rename could replace it.
+    if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
+        throw AppError(Failure::PermissionDenied, path);
+    platform::CreatedReplacement created;
+    // A name that is taken is tried again under another tag.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        created = platform::createReplacement(nativePath(replacementPath(target)), nativePath(target));
+        if (created.error != platform::FileError::Exists)
+            break;
     }
-    if (!file.commit())
-        throw AppError(failureOf(file, path), path);
+    if (!created.file)
+        throw AppError(failureOf(created.error, target), path);
+    platform::FileError error = created.file->write({ content.constData(), std::size_t(content.size()) });
+    if (error == platform::FileError::None)
+        error = created.file->commit();
+    if (error != platform::FileError::None)
+        throw AppError(failureOf(error, target), path);
 }
 
 } // namespace
@@ -136,15 +212,25 @@ void writePictureFile(const QString& path, const QImage& picture)
 
 void removeUnfinishedSaves(const QStringList& paths)
 {
-    if (paths.isEmpty())
-        return;
-    // A replacement is written as "<name>.XXXXXX" in the same folder before it is renamed.
-    QStringList patterns;
-    for (const QString& path : paths)
-        patterns << QFileInfo(path).fileName() + QStringLiteral(".??????");
-    QDir folder = QFileInfo(paths.first()).absoluteDir();
-    for (const QString& leftover : folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        folder.remove(leftover);
+    // The files' folders, each listed once, with the names whose replacements lie in it.
+    QMap<QString, QStringList> namesByFolder;
+    for (const QString& path : paths) {
+        const QFileInfo target(finalPath(path));
+        namesByFolder[target.absolutePath()] << target.fileName();
+    }
+    for (auto folder = namesByFolder.cbegin(); folder != namesByFolder.cend(); ++folder) {
+        QStringList patterns;
+        for (const QString& name : folder.value())
+            patterns << name + kReplacementInfix + QLatin1Char('*');
+        const QDir dir(folder.key());
+        for (const QString& entry : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            const bool ours = std::any_of(folder.value().cbegin(), folder.value().cend(),
+                [&](const QString& name) { return isReplacementOf(entry, name); });
+            // A replacement that another clock is writing right now is held, and stays.
+            if (ours)
+                platform::removeAbandonedReplacement(nativePath(dir.filePath(entry)));
+        }
+    }
 }
 
 QImage builtInFacePicture()

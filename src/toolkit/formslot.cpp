@@ -16,7 +16,11 @@ QWidget* FormSlotBase::show()
     QWidget* form = load();
     if (form == nullptr)
         return nullptr;
-    form->show();
+    // A minimised window comes back at its normal size.
+    if (form->isMinimized())
+        form->showNormal();
+    else
+        form->show();
     form->raise();
     form->activateWindow();
     return form;

@@ -9,7 +9,7 @@ namespace toolkit {
 
 // A window that exists at most once. show() loads it when it is not loaded (the factory builds
 // it from its design state and runs its load step) and then makes it visible and active;
-// showing a loaded window only brings it forward. unload() destroys it, safely also from
+// showing a loaded window only brings it forward, restored when it was minimised. unload() destroys it, safely also from
 // inside one of its own handlers; the next show builds it afresh.
 class FormSlotBase {
 public:

@@ -30,4 +30,11 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
+// The second press of a double-click comes as this event alone; the widget's default would
+// take it for a press, and its release for a second click.
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 } // namespace toolkit

@@ -5,7 +5,8 @@
 namespace toolkit {
 
 // A picture that acts as a button: no border, no hover or pressed look. It reacts to a click
-// of the left mouse button (pressed and released over it), takes no keyboard focus and has no key.
+// of the left mouse button (pressed and released over it), once per double-click too, takes no
+// keyboard focus and has no key.
 class ImageButton final : public QLabel {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool m_leftPressed = false;

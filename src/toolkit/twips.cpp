@@ -7,9 +7,10 @@
 
 namespace toolkit {
 
-double screenDpi()
+double screenDpi(const QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
 }
 

@@ -41,18 +41,38 @@ def record_colour(record: bytes) -> tuple:
     return value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF
 
 
+def dominant(capture: harness.Capture, area: Rect):
+    """The commonest colour of an area of a capture (capture coordinates)."""
+    colours = [capture.pixel(x, y) for y in range(area.y, area.bottom) for x in range(area.x, area.right)]
+    return max(set(colours), key=colours.count)
+
+
+def scaled(value: float, scale: float) -> int:
+    """A length in pixels at 96 dpi as the screen shows it at a scale (halves up, as Qt rounds)."""
+    return int(value * scale + 0.5)
+
+
+def scaled_rect(rect: Rect, scale: float) -> Rect:
+    return Rect(*(scaled(value, scale) for value in rect))
+
+
 class ClockTestCase(harness.DisplayTestCase):
     """Every test gets the stand-in taskbar (taskbar_args()), an application folder that
-    prepare() may change, and trayface docked and printing its first time."""
+    prepare() may change, and trayface docked and printing its first time. With scale set,
+    trayface runs with that QT_SCALE_FACTOR and the places below are in its device pixels."""
+
+    scale = 1
 
     def setUp(self):
         self.taskbar = self.start_taskbar(*self.taskbar_args())
         self.app = self.make_app_dir()
         self.prepare(self.app)
-        self.trayface = self.start_trayface(self.app)
+        env = {"QT_SCALE_FACTOR": str(self.scale)} if self.scale != 1 else None
+        self.trayface = self.start_trayface(self.app, env=env)
         self.clock_window = self.trayface.wait_for_window(class_name="trayface")
         clock = harness.geometry(self.display, self.clock_window)
-        self.face = Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
+        face = scaled_rect(Rect(*FACE_ORIGIN, *FACE_SIZE), self.scale)
+        self.face = Rect(clock.x + face.x, clock.y + face.y, face.width, face.height)
         self.face_point = self.face.centre
         # The timer prints the first time only once the start-up is over, which hides the
         # window once more while it captures the backdrop.
@@ -85,9 +105,13 @@ class ClockTestCase(harness.DisplayTestCase):
         harness.mouse_click(self.display, 1, *(at or self.face_point))
         return harness.wait_for_window(self.display, timeout=5, name=MENU_TITLE, visible_only=True)
 
+    def label(self, index: int) -> Rect:
+        """lblLab index inside the menu, as the screen shows it."""
+        return scaled_rect(MENU_LABELS[index], self.scale)
+
     def label_point(self, menu: int, index: int):
         rect = harness.geometry(self.display, menu)
-        label = MENU_LABELS[index]
+        label = self.label(index)
         return rect.x + label.x + label.width // 2, rect.y + label.y + label.height // 2
 
     def choose(self, menu: int, index: int, button: int = 1):

@@ -2,6 +2,7 @@
 to the face and the skin files, Apply refused while no font is selected, and Cancel."""
 
 import struct
+import time
 import unittest
 
 import harness
@@ -13,6 +14,8 @@ YELLOW_VALUE, YELLOW = 0x0000FFFF, (255, 255, 0)
 PURPLE = (90, 20, 110)
 # Bytes past the record: a commit rewrites the record and keeps whatever follows it.
 RECORD_TAIL = b"kept after the record \x00\x01\xfe\xff"
+# Longer than the toolkit's double-click interval (400 ms).
+DOUBLE_CLICK_GAP = 0.6
 FACE_PICTURE = harness.REPO_ROOT / "src" / "skin" / "images" / "face.bmp"
 
 
@@ -113,6 +116,7 @@ class Commit(EditorTestCase):
         self.assertEqual(self.tick_pixels(), 0)
         for _ in range(3):  # 9 -> 12
             self.click(UP_ARROW)
+            time.sleep(DOUBLE_CLICK_GAP)  # three separate clicks, not a double-click and one
         self.click(BOLD)
         harness.wait_until(lambda: self.tick_pixels() > 5, 5, message="the bold box shows no tick")
         self.editor_capture().save_png(self.shot_path("changed"))
@@ -134,6 +138,17 @@ class Commit(EditorTestCase):
             and self.text_height(face) > height_before, message="the face kept its old style")
         after.save_png(self.shot_path("face-after"))
         self.assertGreater(after.count(YELLOW, 60), before.count(YELLOW, 60))
+        self.assert_running()
+
+
+class DoubleClick(EditorTestCase):
+    def test_a_double_click_on_the_up_arrow_steps_once(self):
+        self.open_editor()
+        x, y = UP_ARROW.centre
+        harness.mouse_click(self.display, 1, self.origin.x + x, self.origin.y + y, repeat=2)
+        self.click(OK)
+        self.wait_editor_gone()
+        self.assertEqual(struct.unpack("<h", self.app.read_skinfont()[20:22])[0], 10)  # 9 + 1, not 9 + 2
         self.assert_running()
 
 

@@ -27,6 +27,10 @@ KILLS = int(os.environ.get("TRAYFACE_COMMIT_KILLS", "220"))
 LONGEST_DELAY = 0.03
 STARTUP_TIMEOUT = 20.0
 TAIL = b"\x00bytes after the record stay\xff"
+# The user's own copies beside the skin files: no start-up and no save may touch them.
+USERS_FILES = ("Skinpic.pic.backup", "Skinfont.dat.old-01", "Skinfont.dat.a1B2c3", "Skinpic.pic.Zz9yX8",
+               "Skinfont.dat.bak", "Skinpic.pic~")
+REPLACEMENT = ".trayface-save-"
 
 figures = fault_figures.Figures("faults_commit_kills")
 
@@ -70,6 +74,8 @@ class CommitKilledPartWay(unittest.TestCase):
         self.runtime = self.temp / "runtime"
         self.runtime.mkdir(mode=0o700)
         self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=str(self.runtime))
+        for name in USERS_FILES:
+            (self.app_dir / "Data" / name).write_bytes(b"the user's " + name.encode())
         self.original_record = skin_files.decode_record(self.record_path.read_bytes())
         self.original_picture = skin_files.parse_bmp(self.picture_path.read_bytes())
 
@@ -140,9 +146,25 @@ class CommitKilledPartWay(unittest.TestCase):
             self.torn(run, f"the picture {picture.width}x{picture.height} {sorted(picture.colours)[:3]} "
                            f"is none of {allowed} (record of {record_from})")
         leftovers = sorted(path.name for path in self.app_dir.joinpath("Data").iterdir()
-                           if path.name not in ("Skinfont.dat", "Skinpic.pic", "Timer.txt"))
+                           if path.name not in ("Skinfont.dat", "Skinpic.pic", "Timer.txt") + USERS_FILES)
+        self.assertEqual([name for name in leftovers if REPLACEMENT not in name], [],
+                         f"after the kill of run {run}: files of other names in Data")
         self.leftovers = leftovers
+        self.check_users_files()
         return Snapshot(record_from, picture_from)
+
+    def check_users_files(self) -> None:
+        for name in USERS_FILES:
+            self.assertEqual((self.app_dir / "Data" / name).read_bytes(), b"the user's " + name.encode(), name)
+
+    def load(self) -> None:
+        """What a start of the clock does to the Data folder before it reads the files."""
+        result = subprocess.run([str(commit_loop_path()), "--load", str(self.app_dir)], env=self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=STARTUP_TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+
+    def replacements(self) -> list:
+        return sorted(path.name for path in self.app_dir.joinpath("Data").iterdir() if REPLACEMENT in path.name)
 
     def record_of(self, origin) -> skin_files.Record:
         return self.original_record if origin is None else commit_rounds.round_record(*origin)
@@ -168,6 +190,41 @@ class CommitKilledPartWay(unittest.TestCase):
         self.assertGreater(changed, KILLS // 2, "the kills rarely fell inside the commit loop")
         print(f"{KILLS} kills, {changed} of them after at least one round; files left in Data: "
               f"{len(self.leftovers)} {self.leftovers[:5]}")
+        # The next start removes what the killed saves left, and nothing of the user's.
+        self.load()
+        self.assertEqual(self.replacements(), [])
+        self.check_users_files()
+
+    def test_a_second_start_leaves_a_save_in_progress_alone(self) -> None:
+        figures.add("cases")
+        first = self.start_loop(1)
+        self.addCleanup(first.kill)
+        # Stopped part-way through a save: stop it until a replacement of its own lies in Data.
+        for _ in range(500):
+            first.send_signal(signal.SIGSTOP)
+            in_progress = self.replacements()
+            if in_progress:
+                break
+            first.send_signal(signal.SIGCONT)
+            time.sleep(random.uniform(0, 0.002))
+        else:
+            self.fail("the commit loop was never caught with a save under way")
+        contents = {name: (self.app_dir / "Data" / name).read_bytes() for name in in_progress}
+        self.load()
+        self.load()
+        for name in in_progress:
+            self.assertTrue((self.app_dir / "Data" / name).exists(), f"a start removed {name} of a save under way")
+        first.send_signal(signal.SIGCONT)
+        # The save goes on from where it stopped and the loop keeps committing.
+        deadline = time.monotonic() + 5
+        while any((self.app_dir / "Data" / name).exists() for name in contents) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual([name for name in contents if (self.app_dir / "Data" / name).exists()], [])
+        time.sleep(0.1)
+        self.assertIsNone(first.poll(), first.stderr.read().decode(errors="replace") if first.poll() is not None else "")
+        self.kill(first, 1)
+        self.check_files(Snapshot(None, None), 1)
+        self.check_users_files()
 
 
 if __name__ == "__main__":

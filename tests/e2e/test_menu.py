@@ -7,19 +7,13 @@ import unittest
 
 import harness
 from clockui import (ABOUT, BOX_TITLE, EDITOR, EDITOR_TITLE, EXIT, HELP, HELP_TITLE, MENU_LABELS,
-                     TASK_TIMER, ClockTestCase)
+                     TASK_TIMER, ClockTestCase, dominant)
 from harness import Rect
 
 MENU_SIZE = (146, 177)
 GAP_ABOVE_POINTER = 20
 WHITE = (255, 255, 255)
 LINE1_Y = 64
-
-
-def dominant(capture: harness.Capture, area: Rect):
-    """The commonest colour of an area of a capture (capture coordinates)."""
-    colours = [capture.pixel(x, y) for y in range(area.y, area.bottom) for x in range(area.x, area.right)]
-    return max(set(colours), key=colours.count)
 
 
 class Opening(ClockTestCase):
@@ -127,14 +121,24 @@ class AtTheTopOfTheScreen(ClockTestCase):
     def taskbar_args(self):
         return ("--top",)
 
-    def test_the_menu_opens_partly_above_the_screen_and_stays_there(self):
+    def test_the_menu_opens_below_the_pointer_and_every_label_can_be_reached(self):
         x, y = self.face_point
         menu = self.open_menu()
         where = harness.geometry(self.display, menu)
-        self.assertEqual((where.x, where.y), (x - MENU_SIZE[0], y - MENU_SIZE[1] - GAP_ABOVE_POINTER))
-        self.assertLess(where.y, 0)
+        self.assertEqual(where, Rect(x - MENU_SIZE[0], y + GAP_ABOVE_POINTER, *MENU_SIZE))
         time.sleep(0.35)
         self.assertTrue(harness.is_viewable(self.display, menu))
+        for index, label in enumerate(MENU_LABELS):
+            harness.mouse_move(self.display, *self.label_point(menu, index))
+            time.sleep(0.2)
+            self.assertNotEqual(dominant(harness.capture(self.display, where), label), WHITE, index)
+        self.assertTrue(harness.is_viewable(self.display, menu))
+        # Its strip runs upwards now: below its last row the menu closes.
+        harness.mouse_move(self.display, where.x + 60, where.bottom - 1)
+        time.sleep(0.35)
+        self.assertTrue(harness.is_viewable(self.display, menu))
+        harness.mouse_move(self.display, where.x + 60, where.bottom)
+        self.wait_menu_gone(menu, timeout=0.5)
 
 
 TIMER_SCRIPT = """#!/bin/sh

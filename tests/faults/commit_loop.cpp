@@ -2,10 +2,12 @@
 // style editor's commit makes, so that a test can kill it at any moment of a commit.
 //
 //   trayface_commit_loop <appDir> <run> [rounds]
+//   trayface_commit_loop --load <appDir>
 //
 // Round k of run r stores the record and the picture that commit_rounds.py computes for
 // (r, k), so the files left after a kill can be traced to the round that wrote them. Prints
 // "looping" once before the first round; rounds 0 (the default) loops until killed.
+// --load loads the skin as the clock's start-up does, clean-up included, and ends.
 #include "skin/skinstore.h"
 #include "toolkit/failure.h"
 #include "toolkit/picturebox.h"
@@ -41,8 +43,18 @@ QImage roundPicture(int run, int round)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--load") {
+        toolkit::PictureBox face;
+        try {
+            mdlClock::LoadSkin(QString::fromLocal8Bit(argv[2]), face);
+        } catch (const toolkit::AppError& error) {
+            std::fprintf(stderr, "trayface_commit_loop: load: %s\n", qPrintable(error.message()));
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: trayface_commit_loop <appDir> <run> [rounds]\n");
+        std::fprintf(stderr, "usage: trayface_commit_loop <appDir> <run> [rounds] | --load <appDir>\n");
         return 2;
     }
     const QString appDir = QString::fromLocal8Bit(argv[1]);

@@ -8,26 +8,81 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-TEST(DockSize, FourteenTwipsPerPixelAndThirtyMoreInWidth)
+TEST(DockSize, FourteenFifteenthsOfTheClockAndTwoPixelsOfTheScaleWiderAtEveryScale)
 {
     struct Case {
         const char* what;
         platform::ScreenRect clock;
-        float width;
-        float height;
+        double scale;
+        mdlClock::DockSize size;
     };
     const Case cases[] = {
-        { "60 x 30 clock", { 100, 738, 160, 768 }, 870, 420 },
-        { "no clock: all zero", {}, 30, 0 },
-        { "one pixel", { 5, 5, 6, 6 }, 44, 14 },
-        { "negative origin", { -70, -40, -10, -10 }, 870, 420 },
+        // 14 twips per clock pixel at 96 dpi: 870 x 420 twips.
+        { "60 x 30 clock at 100 %", { 100, 738, 160, 768 }, 1, { 58, 28 } },
+        { "75 x 38 clock at 125 %", { 949, 730, 1024, 768 }, 1.25, { 72, 35 } },
+        { "90 x 45 clock at 150 %", { 1446, 1035, 1536, 1080 }, 1.5, { 87, 42 } },
+        { "120 x 60 clock at 200 %", { 1928, 1380, 2048, 1440 }, 2, { 116, 56 } },
+        // Heights that are no multiple of 15 round down, never up past the clock.
+        { "61 x 31 clock at 100 %", { 0, 0, 61, 31 }, 1, { 58, 28 } },
+        { "76 x 37 clock at 125 %", { 0, 0, 76, 37 }, 1.25, { 73, 34 } },
+        { "91 x 47 clock at 150 %", { 0, 0, 91, 47 }, 1.5, { 87, 43 } },
+        { "121 x 59 clock at 200 %", { 0, 0, 121, 59 }, 2, { 116, 55 } },
+        { "a tall 40 x 200 clock at 150 % (a taskbar at the side)", { 0, 0, 40, 200 }, 1.5, { 40, 186 } },
+        { "no clock: all zero", {}, 1, { 2, 0 } },
+        { "no clock at 200 %", {}, 2, { 4, 0 } },
+        { "one pixel", { 5, 5, 6, 6 }, 1, { 2, 0 } },
+        { "negative origin", { -70, -40, -10, -10 }, 1, { 58, 28 } },
+        { "negative origin at 150 %", { -90, -45, 0, 0 }, 1.5, { 87, 42 } },
     };
     for (const Case& c : cases) {
-        const mdlClock::DockSizeTwips size = mdlClock::dockSizeTwips(c.clock);
-        EXPECT_EQ(size.width, c.width) << c.what;
-        EXPECT_EQ(size.height, c.height) << c.what;
+        EXPECT_EQ(mdlClock::dockSize(c.clock, c.scale), c.size) << c.what;
+        // The place: the clock's top-left corner, and inside the clock wherever it has room.
+        const platform::ScreenRect docked = mdlClock::dockedRect(c.clock, c.scale);
+        EXPECT_EQ(docked.left, c.clock.left) << c.what;
+        EXPECT_EQ(docked.top, c.clock.top) << c.what;
+        EXPECT_EQ(docked.right - docked.left, c.size.width) << c.what;
+        EXPECT_EQ(docked.bottom - docked.top, c.size.height) << c.what;
+        // Narrower than 30 pixels of the scale, the two extra pixels reach past the clock.
+        if (c.clock.right - c.clock.left >= 30 * c.scale) {
+            EXPECT_LE(docked.right, c.clock.right) << c.what;
+            EXPECT_LE(docked.bottom, c.clock.bottom) << c.what;
+        }
+    }
+}
+
+TEST(DockSize, TheLogicalSizeIsTheLargestWholeOneThatFitsTheDeviceSize)
+{
+    struct Case {
+        std::int32_t device;
+        double scale;
+        std::int32_t logical;
+    };
+    const Case cases[] = {
+        { 58, 1, 58 },
+        { 87, 1.5, 58 },
+        { 42, 1.5, 28 },
+        { 116, 2, 58 },
+        { 56, 2, 28 },
+        { 35, 1.25, 28 },
+        // 57.6 logical pixels: 58 would be 72.5, that is 73 device pixels, one too many.
+        { 72, 1.25, 57 },
+        // 28.67: 29 would be 43.5, that is 44.
+        { 43, 1.5, 28 },
+        // 7.69: 8 would be 10.4, that is 10, which still fits.
+        { 10, 1.3, 8 },
+        { 0, 1.5, 0 },
+        { 1, 2, 0 },
+        { -5, 1, 0 },
+    };
+    for (const Case& c : cases) {
+        const std::int32_t logical = mdlClock::logicalExtentWithin(c.device, c.scale);
+        EXPECT_EQ(logical, c.logical) << c.device << " at " << c.scale;
+        EXPECT_LE(std::floor(logical * c.scale + 0.5), std::max(c.device, 0)) << c.device << " at " << c.scale;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "toolkit/colorvalue.h"
 #include "toolkit/imagebutton.h"
 
+#include "doubleclick.h"
 #include "editor_fixture.h"
 
 #include <QApplication>
@@ -159,6 +160,31 @@ TEST_F(EditorCommitTest, WithoutASelectionApplyOnlyShowsTheMessage)
     EXPECT_EQ(form.txtSize().text(), QStringLiteral("13"));
     EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
     EXPECT_EQ(form.picColorBackColor(), 0x00336699);
+}
+
+TEST_F(EditorCommitTest, ADoubleClickOnApplyOrOkCommitsOnce)
+{
+    // Without a selection every commit shows the message, so the messages count the commits.
+    SkinFont record = skin::decodeRecord(recordBytes());
+    record.setName(QStringLiteral("Нет такого шрифта"));
+    storeRecord(record, kTail);
+    FrmSkins& form = openEditor();
+    testmouse::doubleClick(&form.imgApply());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(editorLoaded());
+    testmouse::doubleClick(&form.imgOk());
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(editorLoaded());
+}
+
+TEST_F(EditorCommitTest, ADoubleClickOnCancelClosesTheEditorOnce)
+{
+    FrmSkins& form = openEditor();
+    const Snapshot before = snapshot();
+    testmouse::doubleClick(&form.Image1());
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(EditorCommitTest, WithoutASelectionOkShowsTheMessageStoresNothingAndCloses)

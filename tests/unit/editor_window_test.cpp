@@ -3,6 +3,7 @@
 #include "toolkit/imagebutton.h"
 #include "toolkit/twips.h"
 
+#include "doubleclick.h"
 #include "editor_fixture.h"
 
 #include <QApplication>
@@ -347,6 +348,22 @@ TEST_F(EditorTest, APressOnAnArrowTypesOneKeyThatLandsOnTheArrow)
     // The key goes nowhere harmful: the arrow ignores it and the size box never sees it.
     QTest::keyClick(&form.picDown(), Qt::Key_A);
     EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
+}
+
+TEST_F(EditorTest, ADoubleClickOnAnArrowStepsOnceAndTypesOneKey)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("10"));
+    testmouse::doubleClick(&form.picUp());
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
+    EXPECT_EQ(native.typed, "a");
+    testmouse::doubleClick(&form.picDown());
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
+    EXPECT_EQ(native.typed, "aa");
+    // The next click after a double-click is a click again.
+    QTest::mouseClick(&form.picUp(), Qt::LeftButton);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
+    EXPECT_EQ(native.typed, "aaa");
 }
 
 TEST_F(EditorTest, BoldAndItalicFollowTheCheckBoxesAndGreyedCountsAsUnchecked)

@@ -6,6 +6,7 @@
 #include "toolkit/imagebutton.h"
 #include "toolkit/twips.h"
 
+#include "doubleclick.h"
 #include "help_mouse.h"
 #include "testappdir.h"
 
@@ -145,6 +146,17 @@ TEST_F(FrmHelpTest, APictureReactsToALeftClickReleasedOverIt)
         helptest::click(c.image, Qt::LeftButton, inside);
         EXPECT_EQ(calls, std::vector<QString> { c.call });
     }
+}
+
+TEST_F(FrmHelpTest, ADoubleClickOnAPictureActsOnce)
+{
+    form->load();
+    form->show();
+    calls.clear();
+    testmouse::doubleClick(&form->imgBack());
+    testmouse::doubleClick(&form->imgForward());
+    testmouse::doubleClick(&form->imgHome());
+    EXPECT_EQ(calls, (std::vector<QString> { QStringLiteral("GoBack"), QStringLiteral("GoForward"), navigateToStart() }));
 }
 
 TEST_F(FrmHelpTest, TheWindowIsAFixedToolWindowWithOnlyACloseBox)

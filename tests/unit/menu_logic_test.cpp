@@ -12,15 +12,39 @@ namespace {
 
 using menu::MenuCommand;
 
-TEST(MenuPlacement, OpensAboveAndLeftOfThePointerAndIsNeverPulledOntoTheScreen)
+TEST(MenuPlacement, OpensAboveThePointerWhereItFitsOnThePointersScreenElseBelowIt)
 {
+    using menu::MenuSide;
     const QSize at96Dpi(146, 177);
-    EXPECT_EQ(menu::menuTopLeft(QPoint(1000, 760), at96Dpi), QPoint(854, 563));
-    // A taskbar at the top edge: the menu lies partly above the screen and stays there.
-    EXPECT_EQ(menu::menuTopLeft(QPoint(100, 15), at96Dpi), QPoint(-46, -182));
-    EXPECT_EQ(menu::menuTopLeft(QPoint(30, 0), at96Dpi), QPoint(-116, -197));
-    // The size is the menu's actual one, whatever the screen's density.
-    EXPECT_EQ(menu::menuTopLeft(QPoint(1000, 760), QSize(183, 221)), QPoint(817, 519));
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        const char* what;
+        QPoint pointer;
+        QSize menu;
+        QRect screen;
+        QPoint topLeft;
+        MenuSide side;
+    };
+    const Case cases[] = {
+        { "a taskbar at the bottom", { 1000, 760 }, at96Dpi, screen, { 854, 563 }, MenuSide::AbovePointer },
+        { "the menu's size is its actual one", { 1000, 760 }, QSize(183, 221), screen, { 817, 519 }, MenuSide::AbovePointer },
+        { "its top just on the screen's top row", { 500, 197 }, at96Dpi, screen, { 354, 0 }, MenuSide::AbovePointer },
+        // Above would put its top at -1: below the pointer, 20 pixels down.
+        { "one row short of room above", { 500, 196 }, at96Dpi, screen, { 354, 216 }, MenuSide::BelowPointer },
+        { "a taskbar at the top", { 100, 15 }, at96Dpi, screen, { -46, 35 }, MenuSide::BelowPointer },
+        { "the pointer on the top row", { 30, 0 }, at96Dpi, screen, { -116, 20 }, MenuSide::BelowPointer },
+        // Mixed screens: the room above is measured on the pointer's own screen.
+        { "a second screen below the first, near its top", { 300, 800 }, at96Dpi, QRect(0, 768, 1280, 1024),
+            { 154, 820 }, MenuSide::BelowPointer },
+        { "a second screen below the first, at its bottom", { 300, 1780 }, at96Dpi, QRect(0, 768, 1280, 1024),
+            { 154, 1583 }, MenuSide::AbovePointer },
+        { "a screen above the primary one, near its top", { 100, -1000 }, at96Dpi, QRect(0, -1080, 1920, 1080),
+            { -46, -980 }, MenuSide::BelowPointer },
+        { "a screen to the right, sideways never corrected", { 1030, 700 }, at96Dpi, QRect(1024, 0, 1280, 1024),
+            { 884, 503 }, MenuSide::AbovePointer },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(menu::placeMenu(c.pointer, c.menu, c.screen), (menu::MenuPlacement { c.topLeft, c.side })) << c.what;
 }
 
 TEST(MenuPointerRule, KeepsTheMenuOpenInItsStripDownwardsAndClosesItLeftRightAndAbove)
@@ -55,6 +79,30 @@ TEST(MenuPointerRule, KeepsTheMenuOpenInItsStripDownwardsAndClosesItLeftRightAnd
     };
     for (const Case& c : cases)
         EXPECT_EQ(menu::pointerLeftMenu(c.menu, c.pointer), c.closes) << c.where;
+}
+
+TEST(MenuPointerRule, BelowThePointerTheStripRunsUpwardsAndClosesBelowTheMenu)
+{
+    using menu::MenuSide;
+    // The menu opened below the pointer (100, 15): columns -46 to 99, rows 35 to 211.
+    const platform::ScreenRect below { -46, 35, 100, 212 };
+    struct Case {
+        const char* where;
+        QPoint pointer;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "where it opened", { 100, 15 }, false },
+        { "straight up to the screen's top", { 100, 0 }, false },
+        { "over the menu", { 50, 100 }, false },
+        { "on the last row", { 50, 211 }, false },
+        { "one row below the last", { 50, 212 }, true },
+        { "one pixel right of the opening column", { 101, 15 }, true },
+        { "left of the first column", { -47, 100 }, true },
+        { "above the menu in its strip", { 0, 34 }, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(menu::pointerLeftMenu(below, c.pointer, MenuSide::BelowPointer), c.closes) << c.where;
 }
 
 TEST(MenuCommandTable, EachLabelIndexHasItsCommandAndNothingElseDoes)

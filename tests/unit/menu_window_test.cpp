@@ -160,13 +160,19 @@ TEST_F(MenuWindowTest, OpensAsABorderlessTopmostToolWindowAboveThePointer)
     EXPECT_TRUE(litLabels(*menu).empty());
 }
 
-TEST_F(MenuWindowTest, NearTheTopOfTheScreenItOpensPartlyAboveIt)
+TEST_F(MenuWindowTest, NearTheTopOfTheScreenItOpensBelowThePointerAndStaysOpenAboveIt)
 {
-    FrmMenu* menu = openAt(QPoint(300, 40));
+    QPointer<FrmMenu> menu = openAt(QPoint(300, 40));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->pos(), QPoint(154, -157));
+    EXPECT_EQ(menu->pos(), QPoint(154, 60));
     runEventsFor(150); // the pointer where it opened keeps it open
     EXPECT_TRUE(session.frmMenu.isLoaded());
+    QCursor::setPos(QPoint(250, 60 + 176)); // down onto its last row
+    runEventsFor(150);
+    EXPECT_TRUE(session.frmMenu.isLoaded());
+    QCursor::setPos(QPoint(250, 60 + 177)); // one row below it
+    runEventsFor(150);
+    EXPECT_TRUE(menu.isNull());
 }
 
 TEST_F(MenuWindowTest, ShowingItAgainWhileLoadedKeepsTheOneMenuInPlace)

@@ -121,4 +121,50 @@ TEST(PictureBoxPrint, EachLineStartsOneLineOfItsFontBelowTheOneBefore)
     }
 }
 
+// On a screen of scale 2 the box paints at device resolution: each picture pixel becomes a
+// sharp 2 x 2 block of its own colour, and the text is drawn with the screen's finer pixels,
+// not as an enlarged low-resolution drawing.
+TEST(PictureBoxScale, PictureAtItsPixelsTimesTheScaleAndTextAtDeviceResolution)
+{
+    QImage picture(38, 17, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, (x + y) % 2 == 0 ? QColor(13, 141, 234) : QColor(200, 40, 40));
+    }
+    toolkit::PictureBox box;
+    box.setAutoSize(true);
+    box.setPicture(picture);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(9);
+    box.setFont(font);
+    box.setForeColor(Qt::white);
+    box.print(QStringLiteral("9:05"));
+
+    constexpr int kScale = 2;
+    QImage device(box.size() * kScale, QImage::Format_RGB32);
+    device.setDevicePixelRatio(kScale);
+    box.render(&device);
+
+    const int textRight = QFontMetrics(font).horizontalAdvance(QStringLiteral("9:05"));
+    ASSERT_LT(textRight, picture.width() - 4);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = textRight + 2; x < picture.width(); ++x) {
+            for (int dy = 0; dy < kScale; ++dy) {
+                for (int dx = 0; dx < kScale; ++dx)
+                    ASSERT_EQ(device.pixel(x * kScale + dx, y * kScale + dy), picture.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    int finerBlocks = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < textRight; ++x) {
+            const QRgb first = device.pixel(x * kScale, y * kScale);
+            if (device.pixel(x * kScale + 1, y * kScale) != first || device.pixel(x * kScale, y * kScale + 1) != first
+                || device.pixel(x * kScale + 1, y * kScale + 1) != first)
+                ++finerBlocks;
+        }
+    }
+    EXPECT_GT(finerBlocks, 20) << "the text looks drawn at the logical resolution and enlarged";
+}
+
 } // namespace

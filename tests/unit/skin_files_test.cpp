@@ -1,3 +1,4 @@
+#include "platform/replacefile.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/failure.h"
@@ -6,7 +7,9 @@
 #include "testappdir.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -168,25 +171,133 @@ TEST(SkinStore, LoadFillsTheRecordAndTheFaceSaveWritesRecordThenPicture)
     EXPECT_EQ(QImageReader(dir.file(kPicture)).size(), QSize(38, 17));
 }
 
+// Files beside the skin files that the user made, or some other program: every one stays.
+const QStringList kUsersFiles = {
+    QStringLiteral("Data/Skinpic.pic.backup"),
+    QStringLiteral("Data/Skinfont.dat.old-01"),
+    QStringLiteral("Data/Skinfont.dat.a1B2c3"), // the shape of a temporary file of other programs
+    QStringLiteral("Data/Skinpic.pic.Zz9yX8"),
+    QStringLiteral("Data/Skinfont.dat.bak"),
+    QStringLiteral("Data/Skinfont.dat~"),
+    QStringLiteral("Data/Copy of Skinpic.pic"),
+    QStringLiteral("Data/Skinfont.dat.trayface-save-short"), // not the tag's length
+    QStringLiteral("Data/Skinfont.dat.trayface-save-a1B2c3d4.old"),
+    QStringLiteral("Data/Skinfont.dat.trayface-save-a1B2-3d4"), // not a tag's character
+    QStringLiteral("Data/Other.txt.trayface-save-a1B2c3d4"),
+};
+
+QStringList dataEntries(const TestAppDir& dir)
+{
+    return QDir(dir.file(QStringLiteral("Data"))).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+platform::NativePath nativeOf(const QString& path)
+{
+#ifdef _WIN32
+    return QDir::toNativeSeparators(path).toStdWString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
 TEST(SkinStore, LoadRemovesWhatAnInterruptedSaveLeftAndNothingElse)
 {
     TestAppDir dir;
     dir.write(kRecord, skin::encodeRecord(arial()));
     skin::writePictureFile(dir.file(kPicture), skin::builtInFacePicture());
-    for (const QString& name : { QStringLiteral("Data/Skinfont.dat.a1B2c3"), QStringLiteral("Data/Skinpic.pic.Zz9yX8") })
+    const QStringList leftovers = { QStringLiteral("Data/Skinfont.dat.trayface-save-a1B2c3d4"),
+        QStringLiteral("Data/Skinpic.pic.trayface-save-Zz9yX8w7") };
+    for (const QString& name : leftovers)
         dir.write(name, QByteArray("half a save"));
-    for (const QString& name : { QStringLiteral("Data/Skinpic.pic.bak"), QStringLiteral("Data/Skinfont.dat.1234567"), QStringLiteral("Data/Other.txt.abcdef") })
+    for (const QString& name : kUsersFiles)
         dir.write(name, QByteArray("the user's"));
 
     toolkit::PictureBox face;
     mdlClock::LoadSkin(dir.path(), face);
-    EXPECT_FALSE(dir.exists(QStringLiteral("Data/Skinfont.dat.a1B2c3")));
-    EXPECT_FALSE(dir.exists(QStringLiteral("Data/Skinpic.pic.Zz9yX8")));
-    EXPECT_TRUE(dir.exists(QStringLiteral("Data/Skinpic.pic.bak")));
-    EXPECT_TRUE(dir.exists(QStringLiteral("Data/Skinfont.dat.1234567")));
-    EXPECT_TRUE(dir.exists(QStringLiteral("Data/Other.txt.abcdef")));
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(dir.exists(name)) << qPrintable(name);
+    for (const QString& name : kUsersFiles)
+        EXPECT_EQ(dir.read(name), QByteArray("the user's")) << qPrintable(name);
     EXPECT_EQ(gSkinFont, arial());
 }
+
+TEST(SkinStore, SavesBesideTheUsersBackupsTouchOnlyTheTwoFiles)
+{
+    TestAppDir dir;
+    dir.write(kRecord, skin::encodeRecord(arial()));
+    skin::writePictureFile(dir.file(kPicture), skin::builtInFacePicture());
+    for (const QString& name : kUsersFiles)
+        dir.write(name, QByteArray("the user's"));
+    const QStringList before = dataEntries(dir);
+
+    toolkit::PictureBox face;
+    for (int round = 0; round < 3; ++round) {
+        mdlClock::LoadSkin(dir.path(), face);
+        gSkinFont.Size = std::int16_t(10 + round);
+        mdlClock::SaveSkin(dir.path(), face);
+    }
+    EXPECT_EQ(dataEntries(dir), before);
+    for (const QString& name : kUsersFiles)
+        EXPECT_EQ(dir.read(name), QByteArray("the user's")) << qPrintable(name);
+    EXPECT_EQ(skin::readRecordFile(dir.file(kRecord)).Size, 12);
+}
+
+TEST(SkinStore, ASaveInProgressSurvivesAnotherStartAndThenLands)
+{
+    TestAppDir dir;
+    dir.write(kRecord, skin::encodeRecord(arial()));
+    skin::writePictureFile(dir.file(kPicture), skin::builtInFacePicture());
+    // What another clock's save holds while it writes: a replacement of its own naming.
+    const QString inProgress = dir.file(QStringLiteral("Data/Skinfont.dat.trayface-save-InPrgrs1"));
+    SkinFont next = arial();
+    next.Size = 33;
+    platform::CreatedReplacement save = platform::createReplacement(nativeOf(inProgress), nativeOf(dir.file(kRecord)));
+    ASSERT_TRUE(save.file) << int(save.error);
+    ASSERT_EQ(save.file->write(skin::encodeRecord(next).toStdString()), platform::FileError::None);
+
+    toolkit::PictureBox face;
+    mdlClock::LoadSkin(dir.path(), face);
+    EXPECT_TRUE(QFile::exists(inProgress));
+
+    EXPECT_EQ(save.file->commit(), platform::FileError::None);
+    EXPECT_FALSE(QFile::exists(inProgress));
+    EXPECT_EQ(skin::readRecordFile(dir.file(kRecord)).Size, 33);
+}
+
+TEST(SkinStore, AReplacementNeverCommittedLeavesNothingAndTheFileAsItWas)
+{
+    TestAppDir dir;
+    dir.write(kRecord, skin::encodeRecord(arial()));
+    const QString path = dir.file(QStringLiteral("Data/Skinfont.dat.trayface-save-Abandon1"));
+    {
+        platform::CreatedReplacement save = platform::createReplacement(nativeOf(path), nativeOf(dir.file(kRecord)));
+        ASSERT_TRUE(save.file);
+        save.file->write("torn");
+        EXPECT_EQ(platform::createReplacement(nativeOf(path), nativeOf(dir.file(kRecord))).error, platform::FileError::Exists);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(skin::readRecordFile(dir.file(kRecord)), arial());
+}
+
+#ifndef _WIN32
+TEST(SkinFiles, ASaveKeepsThePermissionsAndReplacesWhatALinkNames)
+{
+    TestAppDir dir;
+    dir.write(QStringLiteral("Data/real.dat"), skin::encodeRecord(arial()));
+    const QString real = dir.file(QStringLiteral("Data/real.dat"));
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(real, permissions));
+    ASSERT_TRUE(QFile::link(real, dir.file(kRecord)));
+
+    SkinFont next = arial();
+    next.Size = 20;
+    skin::writeRecordFile(dir.file(kRecord), next);
+    EXPECT_TRUE(QFileInfo(dir.file(kRecord)).isSymLink());
+    EXPECT_EQ(skin::readRecordFile(real).Size, 20);
+    // Owner, group and others; the "user" bits are the running user's view of them.
+    EXPECT_EQ(QFile::permissions(real) & 0x7077, permissions & 0x7077);
+}
+#endif
 
 TEST(SkinStore, MissingPictureStopsTheLoadWithoutFallback)
 {

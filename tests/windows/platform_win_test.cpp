@@ -336,9 +336,8 @@ TEST_F(WinNativeWindowsTest, DockSizeComesFromTheClockRectangle)
     const std::optional<ScreenRect> rect = m_windows->windowRect(findClock());
     ASSERT_TRUE(rect.has_value());
 
-    const mdlClock::DockSizeTwips size = mdlClock::dockSizeTwips(*rect);
-    EXPECT_EQ(size.width, 870.0f);
-    EXPECT_EQ(size.height, 420.0f);
+    // 870 x 420 twips at 96 dpi.
+    EXPECT_EQ(mdlClock::dockSize(*rect, 1), (mdlClock::DockSize { 58, 28 }));
 }
 
 TEST_F(WinNativeWindowsTest, SetParentDocksOwnWindowAtTheClocksTopLeft)

@@ -1,0 +1,37 @@
+#include "clock/backdrop.h"
+
+#include "toolkit/screens.h"
+
+#include <QPixmap>
+#include <QScreen>
+
+#include <QtNumeric>
+
+#include <cmath>
+
+namespace mdlClock {
+
+QImage grabScreenPixels(const platform::ScreenRect& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    QScreen* screen = toolkit::screenAtNative(QPoint(rect.left, rect.top));
+    if (screen == nullptr || width <= 0 || height <= 0)
+        return {};
+
+    // grabWindow takes logical pixels and multiplies them by the screen's scale: ask for the
+    // logical rectangle that covers the device one, then cut the device pixels out of it.
+    const double scale = screen->devicePixelRatio();
+    const auto logicalDown = [scale](int device) { return static_cast<int>(std::floor(device / scale)); };
+    const auto logicalUp = [scale](int device) { return static_cast<int>(std::ceil(device / scale)); };
+    const auto device = [scale](int logical) { return qRound(logical * scale); }; // as Qt scales a point
+    const int left = logicalDown(rect.left);
+    const int top = logicalDown(rect.top);
+    const QImage grabbed = screen->grabWindow(0, left, top, logicalUp(rect.right) - left, logicalUp(rect.bottom) - top).toImage();
+
+    QImage pixels = grabbed.copy(rect.left - device(left), rect.top - device(top), width, height);
+    pixels.setDevicePixelRatio(scale);
+    return pixels;
+}
+
+} // namespace mdlClock

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/nativewindows.h"
+
+#include <QImage>
+
+namespace mdlClock {
+
+// What the screen shows in a rectangle of device pixels, one image pixel for each of them.
+// The image's device pixel ratio is the scale of the screen it was taken from, so drawn at a
+// window's (0, 0) it covers that window pixel for pixel. Null for an empty rectangle.
+QImage grabScreenPixels(const platform::ScreenRect& rect);
+
+} // namespace mdlClock

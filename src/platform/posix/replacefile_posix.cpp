@@ -1,0 +1,156 @@
+#include "platform/replacefile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A replacement holds an exclusive flock on its file from its creation to its close; the
+// clean-up removes a file only while it holds that lock itself, so it never takes the file of
+// a writer that is still alive. A writer checks after taking its lock that its file still has
+// a name, which closes the moment between its open and its lock.
+namespace platform {
+namespace {
+
+FileError errorOf(int code)
+{
+    switch (code) {
+    case 0:
+        return FileError::None;
+    case EEXIST:
+        return FileError::Exists;
+    case ENOENT:
+    case ENOTDIR:
+        return FileError::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return FileError::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return FileError::DiskFull;
+    case EIO:
+        return FileError::Io;
+    default:
+        return FileError::Other;
+    }
+}
+
+int lockFile(int fd, int operation)
+{
+    int result = 0;
+    do
+        result = ::flock(fd, operation);
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+class PosixReplacement final : public Replacement {
+public:
+    PosixReplacement(int fd, NativePath path, NativePath target)
+        : m_fd(fd)
+        , m_path(std::move(path))
+        , m_target(std::move(target))
+    {
+    }
+
+    ~PosixReplacement() override
+    {
+        if (m_fd >= 0) {
+            ::unlink(m_path.c_str());
+            ::close(m_fd);
+        }
+    }
+
+    PosixReplacement(const PosixReplacement&) = delete;
+    PosixReplacement& operator=(const PosixReplacement&) = delete;
+
+    FileError write(std::string_view bytes) override
+    {
+        if (m_fd < 0)
+            return FileError::Other;
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errorOf(errno);
+            }
+            bytes.remove_prefix(std::size_t(written));
+        }
+        return FileError::None;
+    }
+
+    FileError commit() override
+    {
+        if (m_fd < 0)
+            return FileError::Other;
+        FileError error = FileError::None;
+        if (::fdatasync(m_fd) < 0 || ::rename(m_path.c_str(), m_target.c_str()) < 0) {
+            error = errorOf(errno);
+            ::unlink(m_path.c_str());
+        }
+        // A close reports write-back failures of file systems that defer them (NFS).
+        if (::close(m_fd) < 0 && error == FileError::None && errno != EINTR)
+            error = errorOf(errno);
+        m_fd = -1;
+        return error;
+    }
+
+private:
+    int m_fd = -1;
+    NativePath m_path;
+    NativePath m_target;
+};
+
+} // namespace
+
+CreatedReplacement createReplacement(const NativePath& path, const NativePath& target)
+{
+    struct stat targetStat {};
+    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    // Readable by the owner alone until it carries the target's permissions.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists ? 0600 : 0666);
+    if (fd < 0)
+        return { nullptr, errorOf(errno) };
+    struct stat own {};
+    if (lockFile(fd, LOCK_EX) < 0 || ::fstat(fd, &own) < 0) {
+        const FileError error = errorOf(errno);
+        ::unlink(path.c_str());
+        ::close(fd);
+        return { nullptr, error };
+    }
+    if (own.st_nlink == 0) { // a clean-up took the file before the lock: the name is free again
+        ::close(fd);
+        return { nullptr, FileError::Exists };
+    }
+    if (targetExists)
+        ::fchmod(fd, targetStat.st_mode & 07777);
+    return { std::make_unique<PosixReplacement>(fd, path, target), FileError::None };
+}
+
+bool removeAbandonedReplacement(const NativePath& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held {};
+    struct stat named {};
+    // Only the file that was opened and locked goes: the name may have moved on meanwhile.
+    if (lockFile(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+        && ::lstat(path.c_str(), &named) == 0 && sameFile(held, named))
+        removed = ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+} // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/replacefile.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+// A replacement's file is open, without FILE_SHARE_DELETE, from its creation to its close, and
+// it is renamed through that very handle; the system itself then refuses the clean-up's
+// delete for as long as the writer lives, and lets it through once the writer is gone.
+namespace platform {
+namespace {
+
+FileError errorOf(DWORD code)
+{
+    switch (code) {
+    case ERROR_SUCCESS:
+        return FileError::None;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return FileError::Exists;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return FileError::NotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return FileError::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return FileError::DiskFull;
+    case ERROR_CRC:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+        return FileError::Io;
+    default:
+        return FileError::Other;
+    }
+}
+
+// Renames the open file over target; the handle needs DELETE access.
+bool renameOpenFile(HANDLE file, const NativePath& target)
+{
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(nameBytes);
+    std::memcpy(info->FileName, target.c_str(), nameBytes);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(buffer.size())) != 0;
+}
+
+class WinReplacement final : public Replacement {
+public:
+    WinReplacement(HANDLE file, NativePath path, NativePath target)
+        : m_file(file)
+        , m_path(std::move(path))
+        , m_target(std::move(target))
+    {
+    }
+
+    ~WinReplacement() override
+    {
+        if (m_file != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_file);
+            DeleteFileW(m_path.c_str());
+        }
+    }
+
+    WinReplacement(const WinReplacement&) = delete;
+    WinReplacement& operator=(const WinReplacement&) = delete;
+
+    FileError write(std::string_view bytes) override
+    {
+        if (m_file == INVALID_HANDLE_VALUE)
+            return FileError::Other;
+        while (!bytes.empty()) {
+            const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : DWORD(bytes.size());
+            DWORD written = 0;
+            if (!WriteFile(m_file, bytes.data(), chunk, &written, nullptr))
+                return errorOf(GetLastError());
+            bytes.remove_prefix(written);
+        }
+        return FileError::None;
+    }
+
+    FileError commit() override
+    {
+        if (m_file == INVALID_HANDLE_VALUE)
+            return FileError::Other;
+        FileError error = FileError::None;
+        if (!FlushFileBuffers(m_file)) {
+            error = errorOf(GetLastError());
+        } else if (!renameOpenFile(m_file, m_target)) {
+            const DWORD code = GetLastError();
+            // File systems that cannot rename through a handle take the rename by name.
+            if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) {
+                CloseHandle(m_file);
+                m_file = INVALID_HANDLE_VALUE;
+                if (!MoveFileExW(m_path.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                    error = errorOf(GetLastError());
+            } else {
+                error = errorOf(code);
+            }
+        }
+        if (m_file != INVALID_HANDLE_VALUE)
+            CloseHandle(m_file);
+        m_file = INVALID_HANDLE_VALUE;
+        if (error != FileError::None)
+            DeleteFileW(m_path.c_str());
+        return error;
+    }
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    NativePath m_path;
+    NativePath m_target;
+};
+
+} // namespace
+
+CreatedReplacement createReplacement(const NativePath& path, const NativePath& target)
+{
+    // The new file takes the permissions its folder hands down; the rename keeps them.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return { nullptr, errorOf(GetLastError()) };
+    return { std::make_unique<WinReplacement>(file, path, target), FileError::None };
+}
+
+bool removeAbandonedReplacement(const NativePath& path)
+{
+    // Refused with a sharing violation while a live writer holds the file.
+    return DeleteFileW(path.c_str()) != 0;
+}
+
+} // namespace platform

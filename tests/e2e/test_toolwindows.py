@@ -1,0 +1,78 @@
+"""The style editor and the help viewer under a real window manager (Debian's openbox): tool
+windows with a close box only, no taskbar button and a fixed size, as their properties tell
+the window manager; the menu brings an open, minimised window back."""
+
+import shutil
+import subprocess
+import unittest
+
+import harness
+from clockui import EDITOR, EDITOR_TITLE, HELP, HELP_TITLE, ClockTestCase
+
+# _MOTIF_WM_HINTS: flags, functions, decorations.
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
+
+
+class UnderOpenbox(ClockTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if shutil.which("openbox") is None:
+            raise harness.HarnessError("openbox is not installed (apt-get install openbox)")
+        cls.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=cls.display.env,
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)
+        cls.addClassCleanup(cls.window_manager.wait, 5)
+        cls.addClassCleanup(cls.window_manager.terminate)
+        harness.wait_until(lambda: harness.get_property(cls.display, harness.root_window(cls.display),
+                                                        "_NET_SUPPORTING_WM_CHECK"), 10,
+                           message="openbox did not start")
+
+    def property(self, window: int, name: str) -> str:
+        return harness.get_property(self.display, window, name) or ""
+
+    def check_tool_window(self, window: int, size: tuple):
+        states = self.property(window, "_NET_WM_STATE")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", states)
+        self.assertIn("_NET_WM_STATE_SKIP_PAGER", states)
+        self.assertIn("_NET_WM_WINDOW_TYPE_UTILITY", self.property(window, "_NET_WM_WINDOW_TYPE"))
+        flags, functions, decorations = (int(value, 16) for value in
+                                         self.property(window, "_MOTIF_WM_HINTS").split(", ")[:3])
+        self.assertEqual(flags & 0x3, 0x3, "functions and decorations both given")
+        self.assertEqual(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), 0)
+        self.assertTrue(functions & MWM_FUNC_CLOSE)
+        self.assertEqual(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE), 0)
+        hints = self.property(window, "WM_NORMAL_HINTS")
+        self.assertIn("program specified minimum size: %d by %d" % size, hints)
+        self.assertIn("program specified maximum size: %d by %d" % size, hints)
+        # What openbox made of it: neither maximise nor resize is on offer, closing is.
+        actions = self.property(window, "_NET_WM_ALLOWED_ACTIONS")
+        self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+        self.assertNotIn("MAXIMIZE", actions)
+        self.assertNotIn("_NET_WM_ACTION_RESIZE", actions)
+
+    def minimise_and_bring_back(self, index: int, title: str, window: int):
+        harness.run_tool(self.display, "xdotool", "windowminimize", str(window))
+        harness.wait_until(lambda: not harness.is_viewable(self.display, window), 5,
+                           message=f"{title} did not minimise")
+        self.choose(self.open_menu(), index)
+        harness.wait_until(lambda: harness.is_viewable(self.display, window), 5,
+                           message=f"the menu did not bring {title} back")
+        self.assertNotIn("_NET_WM_STATE_HIDDEN", self.property(window, "_NET_WM_STATE"))
+        self.assertEqual(harness.find_windows(self.display, name=title, visible_only=True), [window])
+
+    def test_the_editor_is_a_fixed_tool_window_and_comes_back_from_the_menu(self):
+        editor = self.open_from_menu(EDITOR, EDITOR_TITLE)
+        self.check_tool_window(editor, (345, 224))
+        self.minimise_and_bring_back(EDITOR, EDITOR_TITLE, editor)
+
+    def test_the_help_is_a_fixed_tool_window_and_comes_back_from_the_menu(self):
+        viewer = self.open_from_menu(HELP, HELP_TITLE)
+        self.check_tool_window(viewer, (464, 426))
+        self.minimise_and_bring_back(HELP, HELP_TITLE, viewer)
+        self.assert_running()
+
+
+if __name__ == "__main__":
+    unittest.main()
