@@ -44,17 +44,19 @@ qt=$("$repo/tools/windows-qt.sh" | tail -n 1)
 qt_ready=$SECONDS
 
 # Qt's toolchain file finds Qt in its prefix and chain-loads the project's mingw-w64 one; the
-# project's alone would look for packages in the mingw root only.
-if [[ ! -f $build/build.ninja ]] || ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
-    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-    # shellcheck disable=SC2086 # the extra arguments are split on purpose
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
-        ${TRAYFACE_CMAKE_ARGS:-} >"$build.configure.log" 2>&1 \
-        || { cat "$build.configure.log"; exit 1; }
-    mv "$build.configure.log" "$build/configure.log"
+# project's alone would look for packages in the mingw root only. Qt's Russian texts come
+# from Debian's qt6-translations-l10n: the cross-built Qt has no translations of its own.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" # another Qt: configure afresh
 fi
+mkdir -p "$build"
+# shellcheck disable=SC2086 # the extra arguments are split on purpose
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DTRAYFACE_QT_TRANSLATIONS_DIR=/usr/share/qt6/translations \
+    ${TRAYFACE_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build"
 built=$SECONDS
 
