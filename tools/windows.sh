@@ -13,6 +13,8 @@
 #   TRAYFACE_EXE_BUILD_DIR      build tree (default <repo>/build-windows)
 #   TRAYFACE_CMAKE_ARGS         more arguments for the configure step (e.g. -DTRAYFACE_WERROR=ON)
 #   TRAYFACE_QT_JOBS            parallel jobs of the Qt build (default: the number of cores)
+#   TRAYFACE_QT_PREFIX          another Qt for mingw-w64 (its install prefix) instead of the
+#                               cached one, e.g. a Qt of your own to relink the program with
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,7 +42,11 @@ if ((${#missing[@]})); then
     fi
 fi
 
-qt=$("$repo/tools/windows-qt.sh" | tail -n 1)
+if [[ -n ${TRAYFACE_QT_PREFIX:-} ]]; then
+    qt=$(cd "$TRAYFACE_QT_PREFIX" && pwd)
+else
+    qt=$("$repo/tools/windows-qt.sh" | tail -n 1)
+fi
 qt_ready=$SECONDS
 
 # Qt's toolchain file finds Qt in its prefix and chain-loads the project's mingw-w64 one; the

@@ -41,7 +41,8 @@ void printWindow(HWND window)
     wchar_t className[256] {};
     const int classLength = GetClassNameW(window, className, 256);
     wchar_t title[512] {};
-    const int titleLength = GetWindowTextW(window, title, 512);
+    // Read from the window itself, without a message that a hung program would never answer.
+    const int titleLength = InternalGetWindowText(window, title, 512);
     RECT rect {};
     GetWindowRect(window, &rect);
     DWORD pid = 0;

@@ -9,6 +9,8 @@
 #                               Wine prefix, made afresh on every run, lives inside it.
 #   TRAYFACE_EXE_BUILD_DIR      build tree of trayface.exe (default <repo>/build-windows)
 #
+# Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer).
+#
 # Xvfb is always started, even when DISPLAY is set: the tests move the keyboard focus and
 # type a key, which must neither depend on nor disturb a desktop session or window manager.
 set -euo pipefail
@@ -120,7 +122,8 @@ platform_tested=$SECONDS
 
 export TRAYFACE_WINDOWS_TOOLS=$build_dir/bin
 export TRAYFACE_WINDOWS_DIST=$exe_build/dist
-(cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v test_trayface_wine) || status=$?
+export TRAYFACE_WINDOWS_BIN=$exe_build/bin
+(cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "${@:-test_trayface_wine}") || status=$?
 echo "windows stage: trayface.exe $((exe_built - started)) s, test tools $((built - exe_built)) s," \
     "wine prefix $((booted - built)) s, platform tests $((platform_tested - booted)) s," \
     "trayface.exe tests $((SECONDS - platform_tested)) s"

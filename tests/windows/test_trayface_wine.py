@@ -260,6 +260,51 @@ class Commit(DockedTestCase):
         wait_until(lambda: not wd.find(title="Редактор стилей", visible=True), 10, "the editor stayed")
 
 
+class FaceOnScreen(WineTestCase):
+    """trayface's own start-up in a program that holds the taskbar's windows itself, so that
+    Wine shows the docked face: the pixels of the face, its text and the backdrop."""
+
+    FACE_BLUE = (13, 141, 234)
+    CLOCK_COLOUR = (200, 200, 220)  # the in-process taskbar's clock background
+
+    def start_docked(self) -> wd.Window:
+        exe = self.app.path / "trayface_inprocess_taskbar.exe"
+        shutil.copy(wd.BIN / exe.name, exe)
+        self.start_trayface(exe)
+        face = wd.wait_for(title="Form1", visible=True, timeout=30)
+        self.assertEqual((face.x, face.y, face.width, face.height), (*wd.CLOCK_RECT[:2], *DOCKED_SIZE))
+        return face
+
+    def face_pixels(self, face: wd.Window) -> list:
+        return wd.pixels(face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE)
+
+    def test_the_face_shows_its_picture_and_the_time_over_the_captured_backdrop(self):
+        face = self.start_docked()
+        white = (255, 255, 255)  # the installed record's colour
+
+        def printed():
+            shown = self.face_pixels(face)
+            return shown if sum(wd.near(p, white, 60) for p in shown) >= 10 else None
+        shown = wait_until(printed, 15, "the face printed no time")
+        self.assertGreater(sum(wd.near(p, self.FACE_BLUE) for p in shown), len(shown) // 2)
+        # Around the face, the window shows what lay beneath it: the clock's own colour.
+        corner = wd.pixels(face.x + 1, face.y + 1, 4, 4)
+        self.assertTrue(all(wd.near(p, self.CLOCK_COLOUR, 8) for p in corner), corner)
+
+    def test_a_jpeg_or_a_gif_face_picture_loads_as_on_linux(self):
+        for kind, colour in (("jpg", (200, 30, 30)), ("gif", (30, 160, 60))):
+            with self.subTest(kind):
+                subprocess.run(["convert", "-size", "38x17", f"xc:rgb{colour}", f"{kind}:{self.app.data('Skinpic.pic')}"],
+                               check=True, timeout=30)
+                face = self.start_docked()
+                wait_until(lambda: sum(wd.near(p, colour) for p in self.face_pixels(face)) > 38 * 17 // 2, 15,
+                           f"the face does not show the {kind} picture")
+                for program in self.programs:
+                    program.stop()
+                self.programs.clear()
+                wait_until(lambda: not wd.find(title="Form1"), 20, "the clock did not end")
+
+
 class Installer(WineTestCase):
     """setup.exe /S into the user's own programs folder, a reinstall over it, the uninstaller."""
 

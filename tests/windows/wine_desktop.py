@@ -21,6 +21,7 @@ T = TypeVar("T")
 WINE = os.environ.get("WINELOADER", "wine")
 TOOLS = Path(os.environ.get("TRAYFACE_WINDOWS_TOOLS", "."))
 DIST = Path(os.environ.get("TRAYFACE_WINDOWS_DIST", "."))
+BIN = Path(os.environ.get("TRAYFACE_WINDOWS_BIN", "."))
 PREFIX = Path(os.environ.get("WINEPREFIX", str(Path.home() / ".wine")))
 
 # taskbar_fixture's windows (fixture_layout.h): the clock lies at the tray's (0, 728), plus
@@ -116,6 +117,17 @@ def key(*keys: str) -> None:
     xdotool("key", *keys)
 
 
+def pixels(x: int, y: int, width: int, height: int) -> list:
+    """The screen's pixels in a rectangle, rows top to bottom, as (r, g, b)."""
+    raw = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
+                          "rgb:-"], check=True, capture_output=True, timeout=30).stdout
+    return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+
+
+def near(colour: tuple, other: tuple, tolerance: int = 40) -> bool:
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, other))
+
+
 def screenshot(path: Path) -> None:
     subprocess.run(["import", "-window", "root", str(path)], check=False, timeout=30,
                    capture_output=True)
@@ -161,7 +173,7 @@ class Fixture(Program):
                          windows_path(folder / "fixture.typed"))
         wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
         if not self.running:
-            raise AssertionError("the fixture ended: " + self.output())
+            raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
         self.clock = wait_for(class_name="TrayClockWClass", visible=True)
 
 
