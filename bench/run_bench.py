@@ -569,7 +569,7 @@ class Bench:
 
 ROWS = [
     # key, label, target (trayface's limit as (kind, value)): ratio to both peers, ratio to the
-    # reference clock, or a fixed bound in ms
+    # reference clock, a fixed bound in ms, or a count it may reach
     ("start_ms", "start -> first painted window, ms", ("ratio_reference", 1.5)),
     ("start_docked_ms", "  trayface: start -> docked face painted, text or not", None),
     ("start_self_ms", "  reference: start -> its own first-paint mark", None),
@@ -579,7 +579,7 @@ ROWS = [
     ("cpu_ms", "CPU time per 60 s at rest, ms", ("ratio_peers", 1.0)),
     ("cpu_ticks_ms", "  the same from utime+stime (10 ms ticks)", None),
     ("switches", "context switches per 60 s at rest", ("ratio_peers", 1.0)),
-    ("wakeups", "  of them voluntary: the wake-ups", None),
+    ("wakeups", "  of them voluntary: the wake-ups", ("at_most", 2)),
     ("threads", "threads", None),
     ("menu_map_ms", "click on the face -> menu mapped, ms", ("bound", 50)),
     ("menu_paint_ms", "click on the face -> menu painted, ms", None),
@@ -610,6 +610,8 @@ def verdict(target: Optional[tuple], value: Optional[float], reference: Optional
     kind, limit = target
     if kind == "bound":
         return f"< {limit} ms: " + ("met" if value < limit else "missed")
+    if kind == "at_most":
+        return f"<= {limit:g}: " + ("met" if value <= limit else "missed")
     peers = [reference] if kind == "ratio_reference" else [reference, xclock]
     ratios = [value / peer for peer in peers if peer]
     if not ratios:

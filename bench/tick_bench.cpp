@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
+#include "clock/wallclocktimer.h"
 #include "platform/nativewindows.h"
 #include "skin/skinfiles.h"
 

@@ -11,14 +11,23 @@
 
 int main(int argc, char* argv[])
 {
+    // The face is a few hundred pixels. Shared-memory images would make Qt wait for the X server
+    // before each paint (a round trip that wakes the process and its X thread once more at every
+    // minute); plain image requests cost no round trip. Qt reads the variable as it connects, and
+    // it is not passed on to the programs this one starts.
+    const bool sharedImagesChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!sharedImagesChosen)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (!sharedImagesChosen)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setQuitOnLastWindowClosed(false);
     toolkit::installQtTranslation(app);
 
     const QString appDir = toolkit::executableDirectory();
     toolkit::SingleInstance instance(appDir);
     const auto nativeWindows = platform::createNativeWindows();
-    const mdlClock::SystemTimeSource timeSource;
+    mdlClock::SystemTimeSource timeSource;
 
     Session session({ appDir, nativeWindows.get(), &timeSource, [&instance] { return instance.anotherIsRunning(); } });
     try {

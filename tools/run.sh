@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the clock. On a desktop without a taskbar clock window the stand-in taskbar
-# comes first; with no display at all a virtual one is started, and a screenshot of the
-# clock's corner is written to build/run/screenshot.png.
+# Builds and runs the clock. A desktop's own panel is used as it is (its taskbar clock, MATE's
+# clock or its system tray); the stand-in taskbar comes first only on a display with none of
+# them. With no display at all a virtual one is started, and a screenshot of the clock's
+# corner is written to build/run/screenshot.png.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,11 +25,16 @@ if [[ -z "${DISPLAY:-}" ]]; then
     echo "run: started a virtual display $DISPLAY"
 fi
 
-if ! xdotool search --classname --class TrayClockWClass >/dev/null 2>&1; then
+# A real panel (its tray or MATE's clock) is used as it is; the stand-in comes only where the
+# display has nothing the clock can dock into.
+offer="$("$build/bin/trayface-standin-taskbar" --probe)"
+if [[ "$offer" == none ]]; then
     coproc TASKBAR { exec "$build/bin/trayface-standin-taskbar"; }
     pids+=("$TASKBAR_PID")
     read -r -u "${TASKBAR[0]}" ready ids || true
     echo "run: started the stand-in taskbar ($ready)"
+else
+    echo "run: the display has a $offer; the clock docks there"
 fi
 
 "$build/bin/trayface" &

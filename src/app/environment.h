@@ -20,7 +20,7 @@ class NativeWindows;
 struct Environment {
     QString appDir;                          // the application directory
     platform::NativeWindows* nativeWindows;  // the taskbar's windows, keystrokes
-    const mdlClock::TimeSource* timeSource;  // the time text the face shows
+    mdlClock::TimeSource* timeSource;        // the wall clock and the time text the face shows
     std::function<bool()> anotherInstanceRunning = [] { return false; };
     editor::ColorChooser* colorChooser = nullptr;  // the style editor's colour pick; null: the colour dialog
     // The program's own message boxes, modal.

@@ -15,6 +15,15 @@ platform::WindowHandle findTrayClock(platform::NativeWindows& native)
     return native.findChild(notificationArea, "TrayClockWClass");
 }
 
+HostSearch searchHosts(platform::NativeWindows& native)
+{
+    HostSearch search;
+    search.taskbarClock = findTrayClock(native);
+    if (search.taskbarClock == platform::kNullWindow)
+        search.clockApplet = native.findDescendant(platform::kNullWindow, "Clock-applet");
+    return search;
+}
+
 void applyDockSize(QWidget& window, const platform::ScreenRect& clock)
 {
     // The clock's rectangle is in device pixels of its screen; the window is sized in logical
@@ -24,22 +33,26 @@ void applyDockSize(QWidget& window, const platform::ScreenRect& clock)
     window.resize(logicalExtentWithin(size.width, scale), logicalExtentWithin(size.height, scale));
 }
 
-platform::WindowHandle DockInTray(QWidget& window, platform::NativeWindows& native, platform::ScreenRect& clockRect)
+std::unique_ptr<QWindow> DockInTray(QWidget& window, platform::NativeWindows& native, platform::WindowHandle clock,
+    platform::ScreenRect& clockRect)
 {
-    const platform::WindowHandle clock = findTrayClock(native);
     if (const std::optional<platform::ScreenRect> rect = native.windowRect(clock))
         clockRect = *rect;
 
-    window.move(0, 0);
     applyDockSize(window, clockRect);
+    // The position by a geometry call, not move(): a move of a window without its native
+    // window counts the position as the frame's, which the toolkit then shifts by what it
+    // takes for the frame of a window inside another program's (the clock's offset in the
+    // taskbar).
+    window.setGeometry(QRect(QPoint(0, 0), window.size()));
 
-    if (clock != platform::kNullWindow) {
-        window.winId(); // the native window must exist before it can change parent
-        QWindow* clockWindow = QWindow::fromWinId(WId(clock));
-        window.windowHandle()->setParent(clockWindow);
-        window.windowHandle()->setPosition(0, 0);
-    }
-    return clock;
+    if (clock == platform::kNullWindow)
+        return nullptr;
+    window.winId(); // the native window must exist before it can change parent
+    std::unique_ptr<QWindow> clockWindow(QWindow::fromWinId(WId(clock)));
+    window.windowHandle()->setParent(clockWindow.get());
+    window.windowHandle()->setPosition(0, 0);
+    return clockWindow;
 }
 
 } // namespace mdlClock

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
+#include <memory>
+
 class QWidget;
+class QWindow;
 
 namespace mdlClock {
 
@@ -10,14 +14,20 @@ namespace mdlClock {
 // that finds nothing hands the null handle on to the next, as the system calls do.
 platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 
+// Everything that could host the face now: the taskbar clock, and MATE's clock applet, which
+// sits below unnamed windows of the panel and so is searched among all descendants.
+HostSearch searchHosts(platform::NativeWindows& native);
+
 // Gives the window its docking size for the clock rectangle (device pixels), on the clock's
 // screen: it fits inside the clock from its top-left corner at every scale.
 void applyDockSize(QWidget& window, const platform::ScreenRect& clock);
 
-// Docks the window into the taskbar clock: reads the clock's rectangle into clockRect (left
-// as it was when there is no clock), gives the window its docking size at (0, 0) and makes
-// the clock window its parent. Without a clock window the window stays a top-level window.
-// Returns the clock window's handle.
-platform::WindowHandle DockInTray(QWidget& window, platform::NativeWindows& native, platform::ScreenRect& clockRect);
+// Docks the window into the clock window: reads the clock's rectangle into clockRect (left
+// as it was when there is none), gives the window its docking size at (0, 0) and makes the
+// clock window its parent. With the null handle the window stays a top-level window.
+// Answers the toolkit's stand-in for the clock window, the parent of the window's own native
+// window: the caller keeps it while docked and deletes it after the window's native window.
+std::unique_ptr<QWindow> DockInTray(QWidget& window, platform::NativeWindows& native, platform::WindowHandle clock,
+    platform::ScreenRect& clockRect);
 
 } // namespace mdlClock

@@ -4,8 +4,10 @@
 #include "clock/applyskinfont.h"
 #include "clock/backdrop.h"
 #include "clock/docking.h"
+#include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
+#include "clock/wallclocktimer.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/picturebox.h"
@@ -13,9 +15,12 @@
 #include "toolkit/twips.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
-#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 
 FrmMain::FrmMain(Session& session)
@@ -24,13 +29,29 @@ FrmMain::FrmMain(Session& session)
 {
     setWindowTitle(QStringLiteral("Form1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window never becomes active, and Qt shows tooltips only over active windows otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setGeometry(toolkit::twipsRect(0, 0, 960, 1020));
     createFace();
+    createTimer();
 
-    m_tmrTime = new QTimer(this);
-    m_tmrTime->setInterval(1000);
-    connect(m_tmrTime, &QTimer::timeout, this, &FrmMain::tmrTime_Timer);
+    m_hostWatch = new mdlClock::HostWatch(
+        *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
+}
+
+// Once a minute at the wall-clock minute; once a second only while the tooltip is shown.
+void FrmMain::createTimer()
+{
+    m_tmrTime = new mdlClock::WallClockTimer(*m_session.env().timeSource, this);
+    connect(m_tmrTime, &mdlClock::WallClockTimer::timeout, this, &FrmMain::tmrTime_Timer);
     m_tmrTime->start();
+}
+
+FrmMain::~FrmMain()
+{
+    // The native window goes before the stand-in of its parent, which would take it along.
+    if (m_hostWindow)
+        destroy();
 }
 
 void FrmMain::createFace()
@@ -47,6 +68,8 @@ void FrmMain::createFace()
     m_picScr->setForeColor(Qt::white);
     m_picScr->setBackColor(Qt::white);
     connect(m_picScr, &toolkit::PictureBox::clicked, this, &FrmMain::picScr_Click);
+    connect(m_picScr, &toolkit::PictureBox::styleChanged, this, &FrmMain::reprintSoon);
+    m_picScr->installEventFilter(this);
 }
 
 // The face's place in the window, in the pixels of the screen the window is docked on.
@@ -66,18 +89,62 @@ void FrmMain::load()
     }
     mdlClock::LoadSkin(env.appDir, *m_picScr);
     mdlClock::ApplySkinFont(*m_picScr);
-    m_dockedInto = mdlClock::DockInTray(*this, *env.nativeWindows, m_clockRect);
+    // Watching starts before the search, so that a host appearing meanwhile is not missed.
+    m_hostWatch->start();
+    dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)));
+    if (m_hosts.takeWaitingNotice()) {
+        std::fputs("trayface: no taskbar clock window found; waiting for one to appear\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+void FrmMain::dock(const mdlClock::Host& host)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    native.watchForEnd(host.window);
+    m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
     QApplication::processEvents();
     CopyDesktop();
+    // The first print: the face shows the time from its first paint on.
+    tmrTime_Timer();
 #ifdef Q_OS_WIN
-    // Without a clock window to dock into the window is 0 pixels high, which X cannot show
-    // at all but Qt's Windows platform turns into 160: it would stand at the screen's corner.
-    if (m_dockedInto == platform::kNullWindow)
+    // With no host yet the window is 0 pixels high, which X cannot show at all but Qt's
+    // Windows platform turns into 160: it would stand at the screen's corner until a host
+    // comes and docks it.
+    if (host.kind == mdlClock::HostKind::None)
         return;
 #endif
     setVisible(true);
+}
+
+void FrmMain::hostEvent(const platform::HostEvent& event)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    const platform::WindowHandle current = m_hosts.current().window;
+    switch (m_hosts.onEvent(event, [&native, current] { return native.windowExists(current); })) {
+    case mdlClock::HostAction::Keep:
+        return;
+    case mdlClock::HostAction::Leave:
+        leaveHost();
+        break;
+    case mdlClock::HostAction::Search:
+        break;
+    }
+    // The new host may be there already: a taskbar restarted quickly.
+    const mdlClock::Host& host = m_hosts.found(mdlClock::searchHosts(native));
+    if (host.kind != mdlClock::HostKind::None)
+        dock(host);
+}
+
+void FrmMain::leaveHost()
+{
+    m_hosts.lost();
+    m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
+    setVisible(false);
+    destroy(); // a new native window is made at the next docking
+    m_hostWindow.reset();
 }
 
 void FrmMain::CopyDesktop()
@@ -96,8 +163,60 @@ void FrmMain::tmrTime_Timer()
 {
     const QString timeText = m_session.env().timeSource->timeText();
     m_picScr->setToolTip(timeText);
+    followTheSeconds(timeText);
     m_picScr->cls();
     m_picScr->print(mdlClock::ShortTime(timeText));
+}
+
+// A style put on the face shows at once, not at the next minute: one print once the whole style
+// is on, at the event loop's next turn.
+void FrmMain::reprintSoon()
+{
+    if (m_reprintPending)
+        return;
+    m_reprintPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_reprintPending = false;
+        tmrTime_Timer();
+    }, Qt::QueuedConnection);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_picScr && event->type() == QEvent::ToolTip)
+        picScr_ToolTip(static_cast<QHelpEvent*>(event)->globalPos());
+    return QWidget::eventFilter(watched, event);
+}
+
+// The tooltip is about to come up with the face's tooltip text, last set at the minute: it gets
+// the time of now, and the seconds from then on.
+void FrmMain::picScr_ToolTip(QPoint globalPos)
+{
+    if (m_tmrTime->step() == mdlClock::WallClockTimer::Step::Second && QToolTip::isVisible())
+        return; // already shown; a move over the face keeps it as it is
+    tmrTime_Timer();
+    m_tipPos = globalPos;
+    m_tipText = m_picScr->toolTip();
+    m_tipShown.start();
+    m_tmrTime->setStep(mdlClock::WallClockTimer::Step::Second);
+}
+
+// Qt shows a tooltip with the text it had when it came up. While ours is shown its text is
+// replaced each second, keeping the time it closes at by itself; once it has closed (the
+// pointer left, a click, its time ran out), the timer goes back to minutes.
+void FrmMain::followTheSeconds(const QString& timeText)
+{
+    if (m_tmrTime->step() != mdlClock::WallClockTimer::Step::Second)
+        return;
+    // Qt's own display time for a short tooltip text.
+    constexpr qint64 displayMs = 10'000;
+    const qint64 left = displayMs - m_tipShown.elapsed();
+    if (!QToolTip::isVisible() || QToolTip::text() != m_tipText || left <= 0) {
+        m_tmrTime->setStep(mdlClock::WallClockTimer::Step::Minute);
+        return;
+    }
+    QToolTip::showText(m_tipPos, timeText, m_picScr, {}, int(left));
+    m_tipText = timeText;
 }
 
 void FrmMain::paintEvent(QPaintEvent*)

@@ -1,24 +1,35 @@
 #pragma once
 
+#include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 class QScreen;
-class QTimer;
+class QWindow;
 class Session;
+namespace mdlClock {
+class HostWatch;
+class WallClockTimer;
+}
 namespace toolkit {
 class PictureBox;
 }
 
 // The clock window: borderless, without a taskbar button, docked into the taskbar clock over
-// the backdrop it captured there, with the face picScr and its one-second timer tmrTime.
+// the backdrop it captured there, with the face picScr and its timer tmrTime: the face changes
+// at each wall-clock minute, its tooltip each second while it is shown.
+// When its host goes away it waits, and docks again, the start-up's way, into the next one.
 class FrmMain final : public QWidget {
     Q_OBJECT
 
 public:
     explicit FrmMain(Session& session);
+    ~FrmMain() override;
 
     // The start-up: single instance, style, docking, backdrop, show.
     void load();
@@ -26,26 +37,46 @@ public:
     void CopyDesktop();
 
     toolkit::PictureBox& picScr() const { return *m_picScr; }
-    QTimer& tmrTime() const { return *m_tmrTime; }
+    mdlClock::WallClockTimer& tmrTime() const { return *m_tmrTime; }
     const QImage& backdrop() const { return m_backdrop; }
     const platform::ScreenRect& clockRect() const { return m_clockRect; }
-    platform::WindowHandle dockedInto() const { return m_dockedInto; }
+    platform::WindowHandle dockedInto() const { return m_hosts.current().window; }
+    const mdlClock::Host& host() const { return m_hosts.current(); }
+
+    // What the host watch reported: carries out what the host decision makes of it.
+    void hostEvent(const platform::HostEvent& event);
 
     // One tick of tmrTime: the tooltip, then the face's text.
     void tmrTime_Timer();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createFace();
+    void createTimer();
     void placeFace(const QScreen* screen);
     void picScr_Click();
+    void picScr_ToolTip(QPoint globalPos);
+    void reprintSoon();
+    void followTheSeconds(const QString& timeText);
+    // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
+    void dock(const mdlClock::Host& host);
+    // Gives up the native window that the system destroyed together with the host.
+    void leaveHost();
 
     Session& m_session;
     toolkit::PictureBox* m_picScr = nullptr;
-    QTimer* m_tmrTime = nullptr;
+    mdlClock::WallClockTimer* m_tmrTime = nullptr;
+    // The tooltip shown over the face: where, since when, with which text.
+    QPoint m_tipPos;
+    QElapsedTimer m_tipShown;
+    QString m_tipText;
+    bool m_reprintPending = false;
     QImage m_backdrop;
     platform::ScreenRect m_clockRect;
-    platform::WindowHandle m_dockedInto = platform::kNullWindow;
+    mdlClock::HostDecision m_hosts;
+    mdlClock::HostWatch* m_hostWatch = nullptr;
+    std::unique_ptr<QWindow> m_hostWindow; // the toolkit's stand-in for the host window
 };

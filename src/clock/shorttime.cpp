@@ -11,7 +11,7 @@ QString ShortTime(const QString& text)
     return text.left(second);
 }
 
-QString timeFormatWithSeconds(const QLocale& locale)
+QString timeTextFormat(const QLocale& locale)
 {
     QString format = locale.timeFormat(QLocale::LongFormat);
     // Drop the time-zone tokens with the spaces around them, leaving any quoted text alone.
@@ -24,10 +24,7 @@ QString timeFormatWithSeconds(const QLocale& locale)
             continue;
         result += character;
     }
-    result = result.simplified();
-    if (!result.contains(QLatin1Char('s')))
-        result = QStringLiteral("HH:mm:ss");
-    return result;
+    return result.simplified();
 }
 
 } // namespace mdlClock

@@ -1,184 +1,133 @@
 #include "clock/timesource.h"
 
 #include "clock/shorttime.h"
+#include "platform/wallclock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
-#include <array>
 
 namespace mdlClock {
-namespace {
 
-qsizetype repeatCount(const QString& format, qsizetype at)
+SystemTimeSource::SystemTimeSource(const QString& zoneFile)
+    : m_alarm(platform::createWallClockAlarm())
+    , m_zoneWatch(platform::createFileWatch(zoneFile.toStdString()))
 {
-    qsizetype end = at + 1;
-    while (end < format.size() && format[end] == format[at])
-        ++end;
-    return end - at;
-}
-
-bool isAsciiLetter(QChar character)
-{
-    const char16_t code = character.unicode();
-    return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z');
-}
-
-} // namespace
-
-TimeFormatter::TimeFormatter(const QLocale& locale, const QString& format)
-    : m_locale(locale)
-    , m_format(format)
-{
-    // The system locale answers this by asking the system; ask once.
-    const QString zero = m_locale.zeroDigit();
-    if (zero.size() == 1)
-        m_zeroDigit = zero[0].unicode();
-    if (zero.size() != 1 || !takeApart() || !piecesAgreeWithLocale())
-        m_pieces.clear();
-}
-
-// The same reading of the format as QLocale's: quoted text (with '' for a quote) and
-// characters that are no letters stand for themselves.
-bool TimeFormatter::takeApart()
-{
-    const QString& format = m_format;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar character = format[i];
-        const char16_t code = character.unicode();
-        if (code == u'\'') {
-            QString text;
-            if (i + 1 < format.size() && format[i + 1] == QLatin1Char('\'')) {
-                text = QStringLiteral("'");
-                i += 2;
-            } else {
-                for (++i; i < format.size(); ++i) {
-                    if (format[i] == QLatin1Char('\'')) {
-                        if (i + 1 < format.size() && format[i + 1] == QLatin1Char('\'')) {
-                            text += QLatin1Char('\'');
-                            ++i;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    text += format[i];
-                }
-            }
-            m_pieces.push_back({ Field::Text, false, text, {} });
-            continue;
-        }
-        if (code == u'h' || code == u'H' || code == u'm' || code == u's') {
-            const qsizetype repeat = repeatCount(format, i);
-            if (repeat > 2)
-                return false;
-            const Field field = code == u'h' ? Field::Hour12 : code == u'H' ? Field::Hour24
-                : code == u'm'               ? Field::Minute
-                                             : Field::Second;
-            m_pieces.push_back({ field, repeat == 2, {}, {} });
-            i += repeat;
-            continue;
-        }
-        if (code == u'a' || code == u'A') {
-            const bool pair = i + 1 < format.size() && (format[i + 1] == QLatin1Char('p') || format[i + 1] == QLatin1Char('P'));
-            // The locale's own case is not kept: "A" gives upper case, "a" lower case.
-            const bool upper = code == u'A';
-            m_pieces.push_back({ Field::AmPm, false, upper ? m_locale.amText().toUpper() : m_locale.amText().toLower(),
-                upper ? m_locale.pmText().toUpper() : m_locale.pmText().toLower() });
-            i += pair ? 2 : 1;
-            continue;
-        }
-        if (isAsciiLetter(character))
-            return false;
-        if (!m_pieces.empty() && m_pieces.back().field == Field::Text)
-            m_pieces.back().text += character;
-        else
-            m_pieces.push_back({ Field::Text, false, QString(character), {} });
-        ++i;
+    readLocale();
+    if (m_alarm) {
+        m_alarmNotifier = new QSocketNotifier(m_alarm->descriptor(), QSocketNotifier::Read, this);
+        connect(m_alarmNotifier, &QSocketNotifier::activated, this, &SystemTimeSource::takeAlarm);
+    } else {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        connect(m_timer, &QTimer::timeout, this, &SystemTimeSource::timerFired);
     }
-
-    // "h" counts to twelve only beside an AM/PM marker.
-    bool twelveHour = false;
-    for (const Piece& piece : m_pieces)
-        twelveHour = twelveHour || piece.field == Field::AmPm;
-    for (Piece& piece : m_pieces) {
-        if (piece.field == Field::Hour12 && !twelveHour)
-            piece.field = Field::Hour24;
-        m_capacity += piece.field == Field::AmPm ? std::max(piece.text.size(), piece.pmText.size())
-            : piece.field == Field::Text                 ? piece.text.size()
-                                                         : 2;
+    if (m_zoneWatch) {
+        m_zoneNotifier = new QSocketNotifier(m_zoneWatch->descriptor(), QSocketNotifier::Read, this);
+        connect(m_zoneNotifier, &QSocketNotifier::activated, this, &SystemTimeSource::takeZoneFile);
     }
-    return !m_pieces.empty();
-}
-
-// Hours that cover both halves of the day, midnight and noon, one and two digits, with
-// minutes and seconds of one and two digits.
-bool TimeFormatter::piecesAgreeWithLocale() const
-{
-    constexpr std::array<int, 10> hours = { 0, 1, 9, 10, 11, 12, 13, 20, 21, 23 };
-    constexpr std::array<int, 4> minutesAndSeconds = { 0, 5, 10, 59 };
-    for (std::size_t i = 0; i < hours.size(); ++i) {
-        const QTime time(hours[i], minutesAndSeconds[i % 4], minutesAndSeconds[(i + 1) % 4]);
-        if (formatByPieces(time) != m_locale.toString(time, m_format))
-            return false;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+        app->installNativeEventFilter(this);
     }
-    return true;
 }
 
-QString TimeFormatter::format(QTime time) const
+SystemTimeSource::~SystemTimeSource()
 {
-    if (m_pieces.empty())
-        return m_locale.toString(time, m_format);
-    return formatByPieces(time);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
 }
 
-QString TimeFormatter::formatByPieces(QTime time) const
+qint64 SystemTimeSource::now() const
 {
-    // One allocation: the text is written straight into a string long enough for any time.
-    QString out(m_capacity, Qt::Uninitialized);
-    QChar* cursor = out.data();
-    const auto appendText = [&cursor](const QString& text) {
-        std::copy(text.cbegin(), text.cend(), cursor);
-        cursor += text.size();
-    };
-    const auto appendNumber = [&cursor, this](int value, bool padded) {
-        if (padded || value >= 10)
-            *cursor++ = QChar(char16_t(m_zeroDigit + value / 10));
-        *cursor++ = QChar(char16_t(m_zeroDigit + value % 10));
-    };
-    const int hour = time.hour();
-    for (const Piece& piece : m_pieces) {
-        switch (piece.field) {
-        case Field::Text:
-            appendText(piece.text);
-            break;
-        case Field::Hour12:
-            appendNumber(hour % 12 == 0 ? 12 : hour % 12, piece.padded);
-            break;
-        case Field::Hour24:
-            appendNumber(hour, piece.padded);
-            break;
-        case Field::Minute:
-            appendNumber(time.minute(), piece.padded);
-            break;
-        case Field::Second:
-            appendNumber(time.second(), piece.padded);
-            break;
-        case Field::AmPm:
-            appendText(hour < 12 ? piece.text : piece.pmText);
-            break;
-        }
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The conversion to local time asks the C library, which reads the zone file again when it has
+// been replaced: the text follows a new zone at the next text asked for.
+QString SystemTimeSource::timeText(qint64 at) const
+{
+    return m_locale.toString(QDateTime::fromMSecsSinceEpoch(at).time(), m_format);
+}
+
+void SystemTimeSource::wakeAt(qint64 at)
+{
+    m_wakeAt = at;
+    if (m_alarm && m_alarm->arm(at))
+        return;
+    if (m_timer == nullptr) {
+        // The system refused the alarm: a timer does the work from now on.
+        m_alarmNotifier->setEnabled(false);
+        m_alarm.reset();
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        connect(m_timer, &QTimer::timeout, this, &SystemTimeSource::timerFired);
     }
-    out.truncate(cursor - out.constData());
-    return out;
+    m_timer->start(int(std::clamp<qint64>(at - now(), 0, 60'000)));
 }
 
-SystemTimeSource::SystemTimeSource(const QLocale& locale)
-    : m_formatter(locale, timeFormatWithSeconds(locale))
+void SystemTimeSource::timerFired()
 {
+    // The timer runs on the steady clock; the wall clock may not be there yet.
+    if (m_wakeAt >= 0 && now() < m_wakeAt) {
+        m_timer->start(int(std::clamp<qint64>(m_wakeAt - now(), 1, 60'000)));
+        return;
+    }
+    emit due();
 }
 
-QString SystemTimeSource::timeText() const
+void SystemTimeSource::takeAlarm()
 {
-    return m_formatter.format(QTime::currentTime());
+    switch (m_alarm->take()) {
+    case platform::WallClockAlarm::Ring::Due:
+        emit due();
+        break;
+    case platform::WallClockAlarm::Ring::ClockSet:
+        emit changed();
+        break;
+    case platform::WallClockAlarm::Ring::Nothing:
+        break;
+    }
+}
+
+void SystemTimeSource::takeZoneFile()
+{
+    if (m_zoneWatch->take())
+        emit changed();
+}
+
+void SystemTimeSource::readLocale()
+{
+    m_locale = QLocale();
+    m_format = timeTextFormat(m_locale);
+}
+
+// QEvent::LocaleChange reaches every widget; the text changes once, on the first of them.
+bool SystemTimeSource::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        const QString name = m_locale.name();
+        const QString format = m_format;
+        readLocale();
+        if (m_locale.name() != name || m_format != format)
+            emit changed();
+    }
+    return TimeSource::eventFilter(watched, event);
+}
+
+bool SystemTimeSource::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType.startsWith("windows_") && platform::isClockChangeMessage(message)) {
+        readLocale();
+        emit changed();
+    }
+    return false;
 }
 
 } // namespace mdlClock

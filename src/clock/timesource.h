@@ -1,75 +1,107 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QLocale>
+#include <QObject>
 #include <QString>
-#include <QTime>
 
-#include <vector>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+namespace platform {
+class FileWatch;
+class WallClockAlarm;
+} // namespace platform
 
 namespace mdlClock {
 
-// A time format taken apart once, so that each tick formats the time with a few appends
-// instead of QLocale parsing the format and querying the locale again. It handles hours,
-// minutes, seconds, the AM/PM marker and literal text in digits of one UTF-16 unit; anything
-// else, and any format whose pieces do not give QLocale's own text for a set of sample times,
-// is left to QLocale::toString, so the text is always the one QLocale gives.
-class TimeFormatter {
-public:
-    TimeFormatter(const QLocale& locale, const QString& format);
+// The wall clock as the face reads it: the time, its text, one wake-up at a wall-clock moment,
+// and word that the text may have jumped. A seam, so that tests can set the clock.
+class TimeSource : public QObject {
+    Q_OBJECT
 
-    QString format(QTime time) const;
-    // Whether the pieces do the work (false: every call goes to QLocale).
-    bool formatsByPieces() const { return !m_pieces.empty(); }
+public:
+    // The wall-clock time in milliseconds since the epoch.
+    virtual qint64 now() const = 0;
+
+    // The time of day at the moment `at` as the user reads it: the user's time format (with its
+    // seconds and AM/PM marker, without the time zone) in the local time zone, for instance
+    // "10:02:05" or "9:05:07 PM".
+    virtual QString timeText(qint64 at) const = 0;
+    QString timeText() const { return timeText(now()); }
+
+    // One wake-up: due() at the wall-clock moment `at`, in milliseconds since the epoch, or at
+    // once when it has passed. Replaces the wake-up asked for before.
+    virtual void wakeAt(qint64 at) = 0;
+
+signals:
+    void due();
+    // The clock was set (by hand, by time sync, on a resume), or the time zone or the user's
+    // time format changed: the time text may have jumped.
+    void changed();
+};
+
+// The system's wall clock. On Linux the wake-up is a timerfd on CLOCK_REALTIME that the kernel
+// also wakes when the clock is set; a change of zone is seen on the zone file through inotify,
+// of the time format as QEvent::LocaleChange, and on Windows both come as native messages.
+class SystemTimeSource final : public TimeSource, private QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    // zoneFile names the local time zone (read by the C library when TZ is not set).
+    explicit SystemTimeSource(const QString& zoneFile = QStringLiteral("/etc/localtime"));
+    ~SystemTimeSource() override;
+
+    using TimeSource::timeText;
+    qint64 now() const override;
+    QString timeText(qint64 at) const override;
+    void wakeAt(qint64 at) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Field : unsigned char { Text, Hour12, Hour24, Minute, Second, AmPm };
-    struct Piece {
-        Field field;
-        bool padded = false;
-        QString text;   // the literal text, or the marker before noon
-        QString pmText; // the marker from noon on
-    };
-
-    bool takeApart();
-    bool piecesAgreeWithLocale() const;
-    QString formatByPieces(QTime time) const;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void readLocale();
+    void takeAlarm();
+    void takeZoneFile();
+    void timerFired();
 
     QLocale m_locale;
     QString m_format;
-    std::vector<Piece> m_pieces;
-    char16_t m_zeroDigit = u'0';
-    qsizetype m_capacity = 0;
+    std::unique_ptr<platform::WallClockAlarm> m_alarm;
+    QSocketNotifier* m_alarmNotifier = nullptr;
+    QTimer* m_timer = nullptr; // where the system has no alarm: a timer aimed at the moment
+    qint64 m_wakeAt = -1;
+    std::unique_ptr<platform::FileWatch> m_zoneWatch;
+    QSocketNotifier* m_zoneNotifier = nullptr;
 };
 
-// The time of day as the user reads it: the current time in the user's format with seconds,
-// for instance "10:02:05" or "9:05:07 PM". A seam, so that tests can fix the time.
-class TimeSource {
-public:
-    virtual ~TimeSource() = default;
-    virtual QString timeText() const = 0;
-};
-
-class SystemTimeSource final : public TimeSource {
-public:
-    explicit SystemTimeSource(const QLocale& locale = QLocale::system());
-    QString timeText() const override;
-
-private:
-    TimeFormatter m_formatter;
-};
-
-// A time source that always tells the same time.
+// A time source that tells what it is told: a fixed text, a clock that moves only when set,
+// and the wake-up last asked for, kept for a test to look at (-1 when none was asked for).
 class FixedTimeSource final : public TimeSource {
+    Q_OBJECT
+
 public:
-    explicit FixedTimeSource(QString text)
+    explicit FixedTimeSource(QString text, qint64 now = 0)
         : m_text(std::move(text))
+        , m_now(now)
     {
     }
     void setTimeText(QString text) { m_text = std::move(text); }
-    QString timeText() const override { return m_text; }
+    void setNow(qint64 now) { m_now = now; }
+    qint64 wakeUpAskedFor() const { return m_wakeAt; }
+
+    using TimeSource::timeText;
+    qint64 now() const override { return m_now; }
+    QString timeText(qint64) const override { return m_text; }
+    void wakeAt(qint64 at) override { m_wakeAt = at; }
 
 private:
     QString m_text;
+    qint64 m_now;
+    qint64 m_wakeAt = -1;
 };
 
 } // namespace mdlClock

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,5 +17,15 @@ int caseInsensitiveInsertRow(int count, const EntryText& entryText, const QStrin
 
 // The first row whose text equals `name` without regard to case, or -1.
 int findIgnoringCase(int count, const EntryText& entryText, const QString& name);
+
+// The family a font database name stands for: "Nimbus Sans [URW ]" is "Nimbus Sans".
+QString familyName(const QString& databaseName);
+
+// Each family of `databaseNames` once, by its family name, in the order of first appearance;
+// empty names are left out.
+QStringList distinctFamilies(const QStringList& databaseNames);
+
+// The screen's fonts as a user chooses among them: distinctFamilies of the font database.
+QStringList screenFontFamilies();
 
 } // namespace editor

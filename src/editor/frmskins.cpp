@@ -22,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,12 +195,9 @@ void FrmSkins::load()
 
 void FrmSkins::fillFontList()
 {
-    // Every screen font, position 0 included; an empty name never becomes an entry.
-    const QStringList families = QFontDatabase::families();
-    for (const QString& family : families) {
-        if (!family.isEmpty())
-            addFontEntry(family);
-    }
+    // Every screen font family once, position 0 included; an empty name never becomes an entry.
+    for (const QString& family : editor::screenFontFamilies())
+        addFontEntry(family);
 }
 
 void FrmSkins::addFontEntry(const QString& name)

@@ -1,10 +1,12 @@
 #pragma once
 
 // The few native window-system operations the clock needs that Qt does not offer: finding
-// another program's windows by class, reading their rectangles, and typing a key into the
-// system's keyboard input. Plain C++ types only, so each backend builds without Qt.
+// another program's windows by class, reading their rectangles, watching for the windows that
+// can host the clock to come and go, and typing a key into the system's keyboard input.
+// Plain C++ types only, so each backend builds without Qt.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -25,6 +27,17 @@ struct ScreenRect {
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// What the host watch reports.
+struct HostEvent {
+    enum class Kind {
+        WindowsAppeared, // new top-level windows, or the shell made its taskbar anew
+        WindowGone,      // a window given to watchForEnd (or a top-level window) was destroyed
+    };
+    Kind kind = Kind::WindowsAppeared;
+    WindowHandle window = kNullWindow; // the window gone
+};
+using HostEventHandler = std::function<void(const HostEvent&)>;
+
 class NativeWindows {
 public:
     virtual ~NativeWindows() = default;
@@ -38,6 +51,30 @@ public:
 
     // The window's outer rectangle in screen pixels; nothing for a null or unknown handle.
     virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
+
+    // The first window of the class (ignoring case) anywhere below ancestor, searched level by
+    // level; a null ancestor searches the trees of all top-level windows.
+    virtual WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) = 0;
+
+    // Whether the handle names a window that exists now.
+    virtual bool windowExists(WindowHandle window) = 0;
+
+    // Starts reporting host events to handler, which runs on the caller's thread. Answers a
+    // descriptor that becomes readable when events wait, after which readHostEvents must run;
+    // -1 when the events come through the thread's own message queue instead (Win32). Nothing
+    // polls: without events nothing runs.
+    virtual int startHostWatch(HostEventHandler handler) = 0;
+    // Reports the window's destruction as a WindowGone event, where the system tells it (X11;
+    // on Win32 a new taskbar announces itself instead).
+    virtual void watchForEnd(WindowHandle window) = 0;
+    // Reports every event that waits on the descriptor startHostWatch gave. False once the
+    // descriptor has nothing more to give (the connection to the display is lost).
+    virtual bool readHostEvents() = 0;
+
+    // Whether a native event the toolkit received (an X11 xcb_generic_event_t) is the error a
+    // request about the window gave: what a toolkit's calls give after the window was
+    // destroyed under it together with its host.
+    virtual bool isErrorAbout(const void* nativeEvent, WindowHandle window) = 0;
 
     // Puts one keystroke (press and release) of a letter key into the system's keyboard
     // input, as if typed, and returns without waiting for it to be handled.

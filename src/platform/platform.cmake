@@ -4,39 +4,85 @@
 set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(trayface_platform STATIC
+    ${TRAYFACE_PLATFORM_DIR}/fileerror.h
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
+    ${TRAYFACE_PLATFORM_DIR}/openfile.h
     ${TRAYFACE_PLATFORM_DIR}/replacefile.h
+    ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
+    ${TRAYFACE_PLATFORM_DIR}/wallclock.h
     ${TRAYFACE_PLATFORM_DIR}/winsystem.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
 target_link_libraries(trayface_platform PRIVATE trayface_warnings)
 
+# The backend follows the system: Win32 on Windows, X11 elsewhere. Without the X11 development
+# files a clock would never dock, so that is an error; the dummy backend, which finds no taskbar,
+# is built only when asked for.
+set(TRAYFACE_PLATFORM "" CACHE STRING "Platform backend: empty for the system's own, or dummy")
+set_property(CACHE TRAYFACE_PLATFORM PROPERTY STRINGS "" dummy)
+if(NOT TRAYFACE_PLATFORM STREQUAL "" AND NOT TRAYFACE_PLATFORM STREQUAL "dummy")
+    message(FATAL_ERROR "TRAYFACE_PLATFORM is \"${TRAYFACE_PLATFORM}\": leave it empty for the "
+        "system's own backend, or set it to dummy")
+endif()
+
 if(WIN32)
     target_sources(trayface_platform PRIVATE
-        ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
+        ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
-        ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp)
+else()
+    target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.h
+        ${TRAYFACE_PLATFORM_DIR}/posix/openfile_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/session_posix.cpp)
+endif()
+
+if(TRAYFACE_PLATFORM STREQUAL "dummy")
+    target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/dummy/create_dummy.cpp
+        ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
+    set(TRAYFACE_PLATFORM_BACKEND dummy)
+elseif(WIN32)
+    target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
     target_link_libraries(trayface_platform PUBLIC user32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
-    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp)
     find_package(PkgConfig QUIET)
     if(PkgConfig_FOUND)
         pkg_check_modules(TRAYFACE_XCB IMPORTED_TARGET xcb xcb-xtest)
     endif()
-    if(TRAYFACE_XCB_FOUND)
-        target_sources(trayface_platform PRIVATE
-            ${TRAYFACE_PLATFORM_DIR}/x11/nativewindows_x11.cpp
-            ${TRAYFACE_PLATFORM_DIR}/x11/toolwindow_x11.cpp)
-        target_link_libraries(trayface_platform PRIVATE PkgConfig::TRAYFACE_XCB)
-        set(TRAYFACE_PLATFORM_BACKEND x11)
-    else()
-        target_sources(trayface_platform PRIVATE
-            ${TRAYFACE_PLATFORM_DIR}/dummy/create_dummy.cpp
-            ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
-        set(TRAYFACE_PLATFORM_BACKEND dummy)
+    if(NOT TRAYFACE_XCB_FOUND)
+        if(PkgConfig_FOUND)
+            set(trayface_xcb_missing "pkg-config finds no xcb and xcb-xtest")
+        else()
+            set(trayface_xcb_missing "pkg-config is not installed")
+        endif()
+        message(FATAL_ERROR "The X11 backend needs the xcb and xcb-xtest development files, and "
+            "${trayface_xcb_missing}. On Debian: apt-get install pkg-config libxcb1-dev "
+            "libxcb-xtest0-dev. A build whose clock never docks (no taskbar found) is configured "
+            "with -DTRAYFACE_PLATFORM=dummy.")
     endif()
+    target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/x11/nativewindows_x11.cpp
+        ${TRAYFACE_PLATFORM_DIR}/x11/toolwindow_x11.cpp)
+    target_link_libraries(trayface_platform PRIVATE PkgConfig::TRAYFACE_XCB)
+    set(TRAYFACE_PLATFORM_BACKEND x11)
 endif()
 message(STATUS "trayface platform backend: ${TRAYFACE_PLATFORM_BACKEND}")
+
+# The wall clock's alarm and change notices go by the operating system, not the window system.
+if(WIN32)
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/win/wallclock_win.cpp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/linux/wallclock_linux.cpp)
+else()
+    target_sources(trayface_platform PRIVATE ${TRAYFACE_PLATFORM_DIR}/dummy/wallclock_dummy.cpp)
+endif()

@@ -6,29 +6,12 @@
 // another process cannot take it for a leftover of a crash and remove it. Plain C++ types
 // only, so each backend builds without Qt.
 
+#include "platform/fileerror.h"
+
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace platform {
-
-// A path in the system's own form: UTF-16 on Windows, the locale's bytes elsewhere.
-#ifdef _WIN32
-using NativePath = std::wstring;
-#else
-using NativePath = std::string;
-#endif
-
-// What the system said of the call that failed, read right after that call.
-enum class FileError {
-    None,
-    Exists,       // the replacement's name is taken
-    NotFound,     // the file or its folder is missing
-    AccessDenied, // permissions, a read-only medium or attribute, a file held by another
-    DiskFull,
-    Io,
-    Other,
-};
 
 class Replacement {
 public:

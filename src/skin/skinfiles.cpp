@@ -1,5 +1,6 @@
 #include "skin/skinfiles.h"
 
+#include "platform/openfile.h"
 #include "platform/replacefile.h"
 #include "toolkit/failure.h"
 
@@ -13,7 +14,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <type_traits>
 
@@ -22,30 +22,6 @@ using toolkit::Failure;
 
 namespace skin {
 namespace {
-
-// Called right after the failing read or create: the system's error number tells a full disk
-// or a refused write (a read-only file system too) where Qt's error kind does not.
-Failure failureOf(const QFileDevice& file, const QString& path)
-{
-    const int systemError = errno;
-    if (!QFileInfo(path).absoluteDir().exists())
-        return Failure::PathNotFound;
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return Failure::DiskFull;
-    case QFileDevice::PermissionsError:
-        return Failure::PermissionDenied;
-    default:
-        break;
-    }
-    if (systemError == ENOSPC)
-        return Failure::DiskFull;
-    if (systemError == EACCES || systemError == EPERM || systemError == EROFS)
-        return Failure::PermissionDenied;
-    if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ReadError)
-        return Failure::DeviceIo;
-    return Failure::FileAccess;
-}
 
 // Only a regular file, or a link to one, is opened: opening a named pipe blocks until a
 // writer comes, and a device may never end.
@@ -121,6 +97,21 @@ Failure failureOf(platform::FileError error, const QString& path)
     return Failure::FileAccess;
 }
 
+// Opens through the platform layer, so that a failure names the cause the system gave for the
+// open itself: Qt's own error kinds tell neither a full disk nor a read-only medium, and
+// errno, read later, may come from another call (and is never set by an open on Windows).
+void openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    const platform::OpenedFile opened = (mode & QIODevice::WriteOnly) ? platform::createNew(nativePath(path))
+                                                                      : platform::openForReading(nativePath(path));
+    if (opened.error != platform::FileError::None)
+        throw AppError(failureOf(opened.error, path), path);
+    if (!file.open(opened.descriptor, mode, QFileDevice::AutoCloseHandle)) {
+        platform::closeDescriptor(opened.descriptor);
+        throw AppError(Failure::FileAccess, path);
+    }
+}
+
 // Writes the whole content to a replacement, puts it on the disk and renames it over the file;
 // a crash at any point leaves the old file or the new one, never a torn one.
 void replaceFile(const QString& path, const QByteArray& content)
@@ -151,14 +142,12 @@ SkinFont readRecordFile(const QString& path)
 {
     QFile file(path);
     if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw AppError(failureOf(file, path), path);
+        openFile(file, path, QIODevice::WriteOnly);
         file.close();
         return decodeRecord({});
     }
     requireRegularFile(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(failureOf(file, path), path);
+    openFile(file, path, QIODevice::ReadOnly);
     const QByteArray bytes = file.read(kRecordSize);
     if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
         throw AppError(Failure::DeviceIo, path);
@@ -170,8 +159,7 @@ void writeRecordFile(const QString& path, const SkinFont& record)
     QByteArray content;
     if (QFile existing(path); existing.exists()) {
         requireRegularFile(path);
-        if (!existing.open(QIODevice::ReadOnly))
-            throw AppError(failureOf(existing, path), path);
+        openFile(existing, path, QIODevice::ReadOnly);
         content = existing.readAll();
         if (existing.error() != QFileDevice::NoError)
             throw AppError(Failure::DeviceIo, path);
@@ -188,12 +176,14 @@ QImage readPictureFile(const QString& path)
     if (!QFileInfo::exists(path))
         throw AppError(QFileInfo(path).absoluteDir().exists() ? Failure::FileNotFound : Failure::PathNotFound, path);
     requireRegularFile(path);
-    QImageReader reader(path);
+    QFile file;
+    openFile(file, path, QIODevice::ReadOnly);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     QImage picture = reader.read();
     if (picture.isNull()) {
-        if (reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError)
-            throw AppError(Failure::FileAccess, path);
+        if (reader.error() == QImageReader::DeviceError)
+            throw AppError(Failure::DeviceIo, path);
         throw AppError(Failure::InvalidPicture, path);
     }
     return picture;

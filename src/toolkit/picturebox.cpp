@@ -38,6 +38,21 @@ void PictureBox::setBackColor(const QColor& color)
     update();
 }
 
+void PictureBox::setForeColor(const QColor& color)
+{
+    if (color == m_foreColor)
+        return;
+    m_foreColor = color;
+    emit styleChanged();
+}
+
+void PictureBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        emit styleChanged();
+    QWidget::changeEvent(event);
+}
+
 void PictureBox::setBordered(bool bordered)
 {
     m_bordered = bordered;

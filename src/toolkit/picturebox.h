@@ -25,7 +25,7 @@ public:
     void setAutoSize(bool autoSize);
     void setBackColor(const QColor& color);
     QColor backColor() const { return m_backColor; }
-    void setForeColor(const QColor& color) { m_foreColor = color; }
+    void setForeColor(const QColor& color);
     QColor foreColor() const { return m_foreColor; }
     void setBordered(bool bordered);
 
@@ -40,8 +40,11 @@ public:
 
 signals:
     void clicked();
+    // The font or the fore colour changed: text printed from now on looks different.
+    void styleChanged();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -1,7 +1,7 @@
 """The taskbar goes away under the docked face, and comes back: the clock neither crashes nor
 spins nor floods its log. The face lives inside the taskbar's clock window, so the X server
-destroys it along with the taskbar; the program keeps running without a window, and a taskbar
-started again gets no face (each run prints what it found)."""
+destroys it along with the taskbar; the program keeps running without a window and docks into
+the taskbar started again."""
 
 from __future__ import annotations
 
@@ -44,23 +44,23 @@ class TaskbarGoesAway(faultcase.FaultTestCase):
                 self.expect_idle(trayface, WATCH)
                 self.expect_quiet(trayface)
                 back = self.faces(trayface)
-                docked = any(parent == taskbar.clock_id for _, parent in back)
-                print(f"taskbar {how}: {len(gone)} face windows while it was away; "
-                      f"after its restart {len(back)}, {'docked' if docked else 'not docked'}")
+                self.assertEqual(gone, [], "a face window while the taskbar was away")
+                self.assertEqual([parent for _, parent in back], [taskbar.clock_id])
 
                 # Another start goes to the instance that still runs, and ends at once.
                 again = self.launch(app, env={"XDG_RUNTIME_DIR": str(trayface.runtime_dir)})
                 self.assertEqual(self.wait_exit(again), 0, again.stderr_text())
                 self.assertTrue(trayface.running)
 
-    def test_without_any_taskbar_the_face_stays_a_top_level_window_and_nothing_is_said(self):
+    def test_without_any_taskbar_the_face_stays_a_top_level_window_and_says_it_waits(self):
         with self.case("no taskbar at all"):
             app = self.make_app_dir()
             trayface = self.launch(app)
             outcome = self.outcome(trayface, None)
             self.assertEqual(outcome.kind, "window", trayface.stderr_text())
             self.expect_idle(trayface, faultcase.SETTLE)
-            self.expect_quiet(trayface)
+            self.assertEqual(trayface.stderr_text().splitlines(),
+                             ["trayface: no taskbar clock window found; waiting for one to appear"])
             self.assertEqual(harness.parent(self.display, outcome.window), harness.root_window(self.display))
             # 30 twips wide and 0 high: 2 x 0 pixels, which X cannot show.
             self.assertEqual(harness.geometry(self.display, outcome.window).width, 2)

@@ -1,5 +1,5 @@
 // The time-text cut on arbitrary text: the result is the text up to its second colon, or the
-// whole text; and the seconds format derived from any locale keeps its seconds.
+// whole text; and the time format derived from any locale cuts as the face needs.
 #include "clock/shorttime.h"
 #include "fuzzcheck.h"
 
@@ -40,9 +40,8 @@ void checkCut(const QString& text)
 
 void checkFormat(const QString& localeName, const std::uint8_t* data, std::size_t size)
 {
-    const QString format = mdlClock::timeFormatWithSeconds(QLocale(localeName));
+    const QString format = mdlClock::timeTextFormat(QLocale(localeName));
     FUZZ_CHECK(!format.isEmpty());
-    FUZZ_CHECK(format.contains(u's'));
     FUZZ_CHECK(format == format.simplified());
     const int seconds = size >= 3 ? (data[1] | data[2] << 8) % 86400 : 0;
     const QString text = QLocale(localeName).toString(QTime(0, 0).addSecs(seconds), format);

@@ -110,7 +110,7 @@ TEST(Docking, WithoutAClockTheWindowIsThirtyTwipsWideNoneHighAndNotReparented)
     FakeNativeWindows native;
     QWidget window;
     platform::ScreenRect clockRect;
-    EXPECT_EQ(mdlClock::DockInTray(window, native, clockRect), platform::kNullWindow);
+    EXPECT_EQ(mdlClock::DockInTray(window, native, mdlClock::findTrayClock(native), clockRect), nullptr);
     EXPECT_EQ(clockRect, platform::ScreenRect {});
     EXPECT_EQ(window.size(), QSize(2, 0));
     EXPECT_EQ(window.pos(), QPoint(0, 0));

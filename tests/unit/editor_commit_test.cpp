@@ -27,7 +27,7 @@ const QByteArray kTail = QByteArrayLiteral("bytes after the record");
 // that length is put into the list, so that the commit still has one to read.
 QString fontNamed(FrmSkins& form, const std::function<bool(qsizetype)>& fits, const QString& fallback)
 {
-    for (const QString& family : QFontDatabase::families()) {
+    for (const QString& family : editor::screenFontFamilies()) {
         if (fits(family.size()))
             return family;
     }

@@ -4,6 +4,7 @@
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
 #include "editor/colorchooser.h"
+#include "editor/fontlistorder.h"
 #include "editor/frmskins.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
@@ -70,7 +71,7 @@ protected:
     // A font every test machine has (the set-up installs DejaVu); the first screen font else.
     static QString installedFont()
     {
-        const QStringList families = QFontDatabase::families();
+        const QStringList families = editor::screenFontFamilies();
         return families.contains(QStringLiteral("DejaVu Sans")) ? QStringLiteral("DejaVu Sans") : families.value(0);
     }
 

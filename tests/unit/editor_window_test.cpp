@@ -124,8 +124,7 @@ TEST_F(EditorTest, ArrowsAndImageButtonsCarryTheRedArrowCursorAndButtonsTakeNoFo
 TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEntry)
 {
     FrmSkins& form = openEditor();
-    QStringList expected = QFontDatabase::families();
-    expected.removeAll(QString());
+    QStringList expected = editor::screenFontFamilies();
     ASSERT_FALSE(expected.isEmpty());
     const QString first = expected.first(); // the screen font at position 0
     std::stable_sort(expected.begin(), expected.end(),
@@ -135,6 +134,14 @@ TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEn
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(listed.contains(first));
     EXPECT_FALSE(listed.contains(QString()));
+    // No foundry tail, and no family twice under names that differ only by one.
+    for (const QString& entry : listed)
+        EXPECT_FALSE(entry.contains(u'[')) << qPrintable(entry);
+    for (const QString& databaseName : QFontDatabase::families()) {
+        if (!databaseName.isEmpty()) {
+            EXPECT_EQ(listed.count(editor::familyName(databaseName)), 1) << qPrintable(databaseName);
+        }
+    }
 }
 
 TEST_F(EditorTest, TheStoredNameSelectsItsEntryIgnoringCase)
@@ -146,7 +153,7 @@ TEST_F(EditorTest, TheStoredNameSelectsItsEntryIgnoringCase)
         { installedFont(), installedFont() },
         { installedFont().toUpper(), installedFont() },
         { QStringLiteral("  ") + installedFont().toLower(), installedFont() },
-        { QFontDatabase::families().value(0), QFontDatabase::families().value(0) },
+        { editor::screenFontFamilies().value(0), editor::screenFontFamilies().value(0) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.stored));
@@ -166,7 +173,7 @@ TEST_F(EditorTest, ANameThatMatchesNoEntrySelectsNoneAndTheSampleShowsTheFacesFo
 {
     QStringList names = { QStringLiteral("Нет такого шрифта") };
     // A font whose name does not fit into the record's 20 characters, stored cut.
-    for (const QString& family : QFontDatabase::families()) {
+    for (const QString& family : editor::screenFontFamilies()) {
         if (family.size() > SkinFont::kNameLength) {
             names << family;
             break;
@@ -390,9 +397,9 @@ TEST_F(EditorTest, BoldAndItalicFollowTheCheckBoxesAndGreyedCountsAsUnchecked)
 
 TEST_F(EditorTest, SelectingAFontChangesTheSampleOnly)
 {
-    const QString other = QFontDatabase::families().contains(QStringLiteral("Liberation Serif"))
+    const QString other = editor::screenFontFamilies().contains(QStringLiteral("Liberation Serif"))
         ? QStringLiteral("Liberation Serif")
-        : QFontDatabase::families().constLast();
+        : editor::screenFontFamilies().constLast();
     FrmSkins& form = openEditor();
     const QFont faceFont = face().font();
     selectFont(form, other);
@@ -428,7 +435,7 @@ TEST_F(EditorTest, NothingBeforeACommitChangesTheFaceTheRecordOrTheFiles)
     const QFont faceFont = face().font();
     const QColor faceColor = face().foreColor();
 
-    selectFont(form, QFontDatabase::families().constLast());
+    selectFont(form, editor::screenFontFamilies().constLast());
     form.txtSize().setText(QStringLiteral("13"));
     QTest::mouseClick(&form.picUp(), Qt::LeftButton);
     form.chkBold().setCheckState(Qt::Checked);

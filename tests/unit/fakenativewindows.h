@@ -53,12 +53,59 @@ public:
         return it->second.rect;
     }
 
+    platform::WindowHandle findDescendant(platform::WindowHandle ancestor, std::string_view className) override
+    {
+        for (const auto& [handle, window] : m_windows) {
+            if (window.className == className && isBelow(handle, ancestor))
+                return handle;
+        }
+        return platform::kNullWindow;
+    }
+
+    bool windowExists(platform::WindowHandle window) override { return m_windows.count(window) != 0; }
+
+    int startHostWatch(platform::HostEventHandler handler) override
+    {
+        hostHandler = std::move(handler);
+        return -1;
+    }
+    void watchForEnd(platform::WindowHandle window) override { watched.push_back(window); }
+    bool readHostEvents() override { return false; }
+    bool isErrorAbout(const void*, platform::WindowHandle) override { return false; }
+
     void typeKey(char letter) override { typed.push_back(letter); }
+
+    // Destroys the window and everything below it.
+    void remove(platform::WindowHandle window)
+    {
+        for (auto it = m_windows.begin(); it != m_windows.end();)
+            it = isBelow(it->first, window) ? m_windows.erase(it) : std::next(it);
+        m_windows.erase(window);
+    }
+
+    // Hands an event to the host watch, as the window system would.
+    void report(platform::HostEvent::Kind kind, platform::WindowHandle window = platform::kNullWindow)
+    {
+        if (hostHandler)
+            hostHandler({ kind, window });
+    }
 
     std::vector<std::pair<platform::WindowHandle, std::string>> searches;
     std::string typed;
+    std::vector<platform::WindowHandle> watched;
+    platform::HostEventHandler hostHandler;
 
 private:
+    // Whether window lies below ancestor (anywhere, for the null ancestor).
+    bool isBelow(platform::WindowHandle window, platform::WindowHandle ancestor) const
+    {
+        for (auto it = m_windows.find(window); it != m_windows.end(); it = m_windows.find(it->second.parent)) {
+            if (it->second.parent == ancestor)
+                return true;
+        }
+        return false;
+    }
+
     std::map<platform::WindowHandle, Window> m_windows;
     platform::WindowHandle m_next = 100;
 };

@@ -1,6 +1,7 @@
 #include "app/session.h"
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
+#include "clock/wallclocktimer.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/failure.h"
@@ -9,7 +10,9 @@
 #include "fakenativewindows.h"
 #include "testappdir.h"
 
-#include <QTimer>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,9 @@ protected:
 
     TestAppDir dir;
     FakeNativeWindows native;
-    mdlClock::FixedTimeSource time { QStringLiteral("10:02:05") };
+    // 2024-03-01 10:02:05.250 UTC
+    static constexpr qint64 kMorning = 1'709'287'325'250;
+    mdlClock::FixedTimeSource time { QStringLiteral("10:02:05"), kMorning };
 };
 
 TEST_F(FrmMainTest, StartUpLoadsAndAppliesTheStyleAndTicksPrintTheShortTime)
@@ -49,18 +54,105 @@ TEST_F(FrmMainTest, StartUpLoadsAndAppliesTheStyleAndTicksPrintTheShortTime)
     EXPECT_EQ(face.font().pointSizeF(), 11.0);
     EXPECT_TRUE(face.font().bold());
     EXPECT_EQ(face.foreColor(), QColor(255, 0, 0));
-    EXPECT_TRUE(face.printedText().isEmpty()); // the first text comes with the first tick
-    EXPECT_EQ(form->tmrTime().interval(), 1000);
-    EXPECT_TRUE(form->tmrTime().isActive());
-
-    form->tmrTime_Timer();
+    // The first print is part of the start-up: the first paint carries the time.
     EXPECT_EQ(face.toolTip(), QStringLiteral("10:02:05"));
     EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10:02") });
+    EXPECT_NE(face.grab().toImage().convertToFormat(QImage::Format_RGB32),
+        skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(form->tmrTime().isActive());
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Minute);
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000); // 10:03:00, and nothing before
 
     time.setTimeText(QStringLiteral("9:05:07 PM"));
     form->tmrTime_Timer();
     EXPECT_EQ(face.toolTip(), QStringLiteral("9:05:07 PM"));
     EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05") }); // one line, never more
+}
+
+TEST_F(FrmMainTest, TheFaceFollowsTheMinuteAndAClockSetForwardOrBack)
+{
+    Session session(environment());
+    session.frmMain.load();
+    toolkit::PictureBox& face = session.frmMain.get()->picScr();
+
+    time.setNow(1'709'287'380'002);
+    time.setTimeText(QStringLiteral("10:03:00"));
+    emit time.due();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10:03") });
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'440'000);
+
+    // Set forward in the middle of a minute: at once, not at the minute that was next before.
+    time.setNow(kMorning + 5 * 3600'000);
+    time.setTimeText(QStringLiteral("15:02:05"));
+    emit time.changed();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("15:02") });
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000 + 5 * 3600'000);
+
+    // And back: the next wake-up is a minute away, not hours.
+    time.setNow(kMorning - 3600'000);
+    time.setTimeText(QStringLiteral("9:02:05"));
+    emit time.changed();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:02") });
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000 - 3600'000);
+}
+
+TEST_F(FrmMainTest, TheShownTooltipFollowsTheSecondsAndTheTimerGoesBackToMinutesWhenItCloses)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    form->show();
+    toolkit::PictureBox& face = form->picScr();
+    EXPECT_TRUE(form->testAttribute(Qt::WA_AlwaysShowToolTips)); // never active, tooltips all the same
+
+    // The pointer rests over the face, 40 s after the last minute's tick.
+    time.setNow(kMorning + 40'000);
+    time.setTimeText(QStringLiteral("10:02:45"));
+    const QPoint over = face.mapToGlobal(QPoint(10, 8));
+    QHelpEvent request(QEvent::ToolTip, QPoint(10, 8), over);
+    QCoreApplication::sendEvent(&face, &request);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("10:02:45")); // the time of now, not of the minute
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Second);
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'366'000);
+
+    time.setNow(1'709'287'366'001);
+    time.setTimeText(QStringLiteral("10:02:46"));
+    emit time.due();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("10:02:46"));
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'367'000);
+
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    time.setNow(1'709'287'367'001);
+    time.setTimeText(QStringLiteral("10:02:47"));
+    emit time.due();
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Minute);
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000);
+}
+
+TEST_F(FrmMainTest, AStyleAppliedToTheFaceShowsAtOnceNotAtTheNextMinute)
+{
+    Session session(environment());
+    session.frmMain.load();
+    QCoreApplication::processEvents();
+    toolkit::PictureBox& face = session.frmMain.get()->picScr();
+    const QImage before = face.grab().toImage();
+
+    face.setForeColor(QColor(0, 255, 0)); // as the editor's commit does, through ApplySkinFont
+    QFont bigger = face.font();
+    bigger.setPointSizeF(14);
+    face.setFont(bigger);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10:02") });
+    const QImage after = face.grab().toImage();
+    EXPECT_NE(after, before);
+    bool green = false;
+    for (int y = 0; y < after.height() && !green; ++y)
+        for (int x = 0; x < after.width() && !green; ++x)
+            green = after.pixelColor(x, y) == QColor(0, 255, 0);
+    EXPECT_TRUE(green) << "the text kept its old colour";
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000);
 }
 
 TEST_F(FrmMainTest, WithoutATaskbarClockTheWindowIsThirtyTwipsWideAndNotDocked)
@@ -71,6 +163,56 @@ TEST_F(FrmMainTest, WithoutATaskbarClockTheWindowIsThirtyTwipsWideAndNotDocked)
     EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
     EXPECT_EQ(form->size(), QSize(2, 0));
     EXPECT_EQ(form->clockRect(), platform::ScreenRect {});
+}
+
+TEST_F(FrmMainTest, DocksWhenATaskbarAppearsAndAgainAfterItWentAway)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    ASSERT_NE(native.hostHandler, nullptr); // the watch runs from the start-up on
+    EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
+
+    const auto first = native.addTaskbar({ 964, 738, 1024, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(form->dockedInto(), first);
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::TaskbarClock);
+    EXPECT_EQ(form->size(), QSize(58, 28));
+    EXPECT_EQ(native.watched.back(), first);
+    EXPECT_TRUE(form->isVisible());
+
+    const toolkit::PictureBox* face = &form->picScr();
+    form->picScr().setToolTip(QStringLiteral("kept"));
+    native.remove(native.findTopLevel("Shell_TrayWnd"));
+    native.report(platform::HostEvent::Kind::WindowGone, first);
+    EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
+    EXPECT_FALSE(form->isVisible());
+
+    // A taller clock: the new rectangle counts; the face keeps its style.
+    const auto second = native.addTaskbar({ 900, 728, 960, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(form->dockedInto(), second);
+    EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 900, 728, 960, 768 }));
+    EXPECT_EQ(form->size(), QSize(58, 37));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->picScr().font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(&form->picScr(), face);
+    // Docked again, the face shows the time at once, as at the start-up.
+    EXPECT_EQ(form->picScr().toolTip(), QStringLiteral("10:02:05"));
+    EXPECT_EQ(form->picScr().printedText(), QStringList { QStringLiteral("10:02") });
+}
+
+TEST_F(FrmMainTest, MatesClockHostsTheFaceWhereNoTaskbarClockIs)
+{
+    const auto panel = native.add(platform::kNullWindow, "Mate-panel", { 0, 0, 1024, 24 });
+    const auto socket = native.add(panel, "", { 900, 0, 1000, 24 });
+    const auto applet = native.add(socket, "Clock-applet", { 900, 0, 980, 24 });
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    EXPECT_EQ(form->dockedInto(), applet);
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::ClockApplet);
+    EXPECT_EQ(form->size(), QSize(76, 22)); // 80 x 24 pixels: 1150 x 336 twips, whole pixels inside
 }
 
 TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)

@@ -1,5 +1,4 @@
 #include "clock/shorttime.h"
-#include "clock/timesource.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +38,9 @@ TEST(TimeText, UsesTheLocaleFormatWithSecondsAndWithoutTimeZone)
         { QLocale::c(), QTime(0, 0, 1), "00:00:01" },
     };
     for (const Case& c : cases) {
-        const QString format = mdlClock::timeFormatWithSeconds(c.locale);
+        const QString format = mdlClock::timeTextFormat(c.locale);
         EXPECT_EQ(c.locale.toString(c.time, format), QString::fromUtf8(c.text)) << qPrintable(c.locale.name());
     }
-}
-
-TEST(TimeText, SystemSourceTellsTheCurrentTime)
-{
-    const mdlClock::SystemTimeSource source(QLocale::c());
-    const QTime before = QTime::currentTime();
-    const QTime told = QTime::fromString(source.timeText(), QStringLiteral("HH:mm:ss"));
-    ASSERT_TRUE(told.isValid());
-    EXPECT_LE(std::abs(before.secsTo(told)), 1);
 }
 
 } // namespace

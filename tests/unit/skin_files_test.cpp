@@ -14,6 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString kRecord = QStringLiteral("Data/Skinfont.dat");
@@ -103,6 +110,58 @@ TEST(SkinFiles, MissingDataDirectoryIsPathNotFound)
     EXPECT_EQ(failureOf([&] { skin::readPictureFile(dir.file(kPicture)); }), toolkit::Failure::PathNotFound);
     EXPECT_EQ(failureOf([&] { skin::writeRecordFile(dir.file(kRecord), arial()); }), toolkit::Failure::PathNotFound);
 }
+
+#ifdef Q_OS_UNIX
+// While it lives, the process can open no further file: each open fails with EMFILE.
+class NoFreeDescriptor {
+public:
+    NoFreeDescriptor()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeDescriptor(const NoFreeDescriptor&) = delete;
+    NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
+
+private:
+    rlimit m_saved {};
+};
+
+// An open refused for want of descriptors is no full disk, whatever errno a call before it
+// left behind.
+TEST(SkinFiles, AFailedOpenIsReportedByItsOwnCause)
+{
+    TestAppDir dir;
+    skin::writeRecordFile(dir.file(kRecord), arial());
+    skin::writePictureFile(dir.file(kPicture), skin::builtInFacePicture());
+    const QString missing = dir.file(QStringLiteral("Data/Missing.dat"));
+    const struct {
+        const char* what;
+        std::function<void()> action;
+    } cases[] = {
+        { "read the record", [&] { skin::readRecordFile(dir.file(kRecord)); } },
+        { "create the record", [&] { skin::readRecordFile(missing); } },
+        { "read the picture", [&] { skin::readPictureFile(dir.file(kPicture)); } },
+        { "read the record to save", [&] { skin::writeRecordFile(dir.file(kRecord), arial()); } },
+    };
+    for (const auto& c : cases) {
+        toolkit::Failure failure {};
+        {
+            NoFreeDescriptor noFreeDescriptor;
+            errno = ENOSPC;
+            failure = failureOf(c.action);
+        }
+        EXPECT_EQ(failure, toolkit::Failure::FileAccess) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(skin::readRecordFile(dir.file(kRecord)), arial());
+}
+#endif
 
 TEST(SkinFiles, PictureIsRecognisedByContentWhateverItsName)
 {

@@ -4,6 +4,7 @@
 #include "clock/docksize.h"
 #include "fixture_layout.h"
 #include "platform/nativewindows.h"
+#include "platform/wallclock.h"
 #include "platform/winsystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -364,6 +365,62 @@ TEST_F(WinNativeWindowsTest, SetParentDocksOwnWindowAtTheClocksTopLeft)
     SetParent(window.handle(), nullptr);
 }
 
+TEST_F(WinNativeWindowsTest, DescendantSearchReachesTheClockFromAnyLevel)
+{
+    const WindowHandle clock = findClock();
+    ASSERT_NE(clock, kNullWindow);
+    const WindowHandle tray = m_windows->findTopLevel(fixture::kTrayClass);
+    EXPECT_EQ(m_windows->findDescendant(tray, fixture::kClockClass), clock);
+    EXPECT_EQ(m_windows->findDescendant(tray, "trayclockwclass"), clock);
+    EXPECT_EQ(m_windows->findDescendant(kNullWindow, fixture::kClockClass), clock);
+    EXPECT_EQ(m_windows->findDescendant(kNullWindow, "TrayfaceNoSuchClass"), kNullWindow);
+    EXPECT_EQ(m_windows->findDescendant(clock, fixture::kClockClass), kNullWindow); // below, not itself
+}
+
+TEST_F(WinNativeWindowsTest, WindowExistsTillItIsDestroyed)
+{
+    OwnWindow window(10, 10);
+    ASSERT_NE(window.handle(), nullptr) << windowsError("CreateWindowExA");
+    EXPECT_TRUE(m_windows->windowExists(fromHwnd(window.handle())));
+    EXPECT_TRUE(m_windows->windowExists(findClock()));
+    const WindowHandle destroyed = window.destroy();
+    EXPECT_FALSE(m_windows->windowExists(destroyed));
+    EXPECT_FALSE(m_windows->windowExists(kNullWindow));
+}
+
+// The shell broadcasts "TaskbarCreated" to every top-level window when it makes its taskbar;
+// the host watch hears it through the thread's own message queue.
+TEST_F(WinNativeWindowsTest, HostWatchHearsTheTaskbarCreatedBroadcast)
+{
+    int heard = 0;
+    EXPECT_EQ(m_windows->startHostWatch([&heard](const platform::HostEvent& event) {
+        EXPECT_EQ(event.kind, platform::HostEvent::Kind::WindowsAppeared);
+        ++heard;
+    }),
+        -1);
+    const HWND watch = FindWindowA("TrayfaceHostWatch", nullptr);
+    ASSERT_NE(watch, nullptr) << "no hidden top-level window of the watch";
+    EXPECT_EQ(GetParent(watch), nullptr);
+    EXPECT_FALSE(IsWindowVisible(watch));
+
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    ASSERT_NE(PostMessageA(HWND_BROADCAST, taskbarCreated, 0, 0), 0) << windowsError("PostMessageA");
+    const bool delivered = waitFor(
+        [&heard] {
+            MSG message {};
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0)
+                DispatchMessageA(&message);
+            return heard > 0;
+        },
+        5s);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(heard, 1);
+
+    // Other messages to the window are none of the watch's business.
+    SendMessageA(watch, WM_USER + 7, 0, 0);
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(WinNativeWindowsTest, TypeKeyReachesTheFocusedEditControl)
 {
     const HWND foreground = GetForegroundWindow();
@@ -380,6 +437,24 @@ TEST_F(WinNativeWindowsTest, TypeKeyReachesTheFocusedEditControl)
         },
         5s);
     EXPECT_TRUE(typed == "a" || typed == "A") << "the edit control holds \"" << typed << "\"";
+}
+
+// The clock set, the time zone and the regional settings come as broadcast messages; the wall
+// clock needs no alarm or file watch of its own here.
+TEST(WallClock, TheClockAndSettingsMessagesAreClockChanges)
+{
+    MSG message {};
+    for (const UINT id : { UINT(WM_TIMECHANGE), UINT(WM_SETTINGCHANGE) }) {
+        message.message = id;
+        EXPECT_TRUE(platform::isClockChangeMessage(&message)) << id;
+    }
+    for (const UINT id : { UINT(WM_PAINT), UINT(WM_TIMER), UINT(WM_MOUSEMOVE) }) {
+        message.message = id;
+        EXPECT_FALSE(platform::isClockChangeMessage(&message)) << id;
+    }
+    EXPECT_FALSE(platform::isClockChangeMessage(nullptr));
+    EXPECT_EQ(platform::createWallClockAlarm(), nullptr);
+    EXPECT_EQ(platform::createFileWatch("C:\\Windows\\localtime"), nullptr);
 }
 
 // The stage runs Wine under a Russian locale, whose ANSI code page is windows-1251.

@@ -2,6 +2,7 @@
 // repaints the clock every second and leaves cleanly on SIGTERM or SIGINT.
 
 #include "options.h"
+#include "probe.h"
 #include "taskbarwindows.h"
 
 #include <array>
@@ -59,6 +60,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "trayface-standin-taskbar: %s\n%s", parsed.message.c_str(),
                      standin::usageText().c_str());
         return 2;
+    }
+
+    if (parsed.options->probe) {
+        const standin::ProbeResult probe = standin::probeDisplay();
+        if (!probe.error.empty()) {
+            std::fprintf(stderr, "trayface-standin-taskbar: %s\n", probe.error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", standin::offerName(probe.offer));
+        return 0;
     }
 
     int signalPipe = -1;

@@ -23,9 +23,13 @@ std::string usageText()
 {
     return "usage: trayface-standin-taskbar [--height N] [--clock-width N] [--clock-height N]"
            " [--top] [--no-clock]\n"
+           "       trayface-standin-taskbar --probe\n"
            "Shows a taskbar (Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass) along the bottom\n"
            "edge of the screen, prints \"ready <taskbar> <notify> <clock>\" once it is drawn\n"
-           "(clock 0 with --no-clock) and runs until SIGTERM or SIGINT.\n";
+           "(clock 0 with --no-clock) and runs until SIGTERM or SIGINT.\n"
+           "--probe shows nothing: it prints what the display already offers the clock, the first of\n"
+           "\"taskbar-clock\", \"mate-clock\" (MATE's clock applet) and \"tray\" (a system tray),\n"
+           "or \"none\", and exits.\n";
 }
 
 ParsedOptions parseOptions(std::span<const char* const> arguments)
@@ -36,6 +40,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments)
         const std::string_view argument = arguments[i];
         if (argument == "--top") {
             options.alongTop = true;
+        } else if (argument == "--probe") {
+            options.probe = true;
         } else if (argument == "--no-clock") {
             options.withClock = false;
         } else if (argument == "--help" || argument == "-h") {

@@ -12,6 +12,7 @@ struct Options {
     int clockHeight = 30;
     bool alongTop = false;
     bool withClock = true;
+    bool probe = false; // print what the display offers the clock and exit
 };
 
 struct ParsedOptions {

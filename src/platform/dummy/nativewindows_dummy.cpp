@@ -8,6 +8,12 @@ public:
     WindowHandle findTopLevel(std::string_view) override { return kNullWindow; }
     WindowHandle findChild(WindowHandle, std::string_view) override { return kNullWindow; }
     std::optional<ScreenRect> windowRect(WindowHandle) override { return std::nullopt; }
+    WindowHandle findDescendant(WindowHandle, std::string_view) override { return kNullWindow; }
+    bool windowExists(WindowHandle) override { return false; }
+    int startHostWatch(HostEventHandler) override { return -1; }
+    void watchForEnd(WindowHandle) override {}
+    bool readHostEvents() override { return false; }
+    bool isErrorAbout(const void*, WindowHandle) override { return false; }
     void typeKey(char) override {}
 };
 

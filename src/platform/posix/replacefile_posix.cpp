@@ -1,5 +1,7 @@
 #include "platform/replacefile.h"
 
+#include "platform/posix/fileerror_posix.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -13,31 +15,6 @@
 // a name, which closes the moment between its open and its lock.
 namespace platform {
 namespace {
-
-FileError errorOf(int code)
-{
-    switch (code) {
-    case 0:
-        return FileError::None;
-    case EEXIST:
-        return FileError::Exists;
-    case ENOENT:
-    case ENOTDIR:
-        return FileError::NotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-        return FileError::AccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-        return FileError::DiskFull;
-    case EIO:
-        return FileError::Io;
-    default:
-        return FileError::Other;
-    }
-}
 
 int lockFile(int fd, int operation)
 {
@@ -82,7 +59,7 @@ public:
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
-                return errorOf(errno);
+                return fileErrorOf(errno);
             }
             bytes.remove_prefix(std::size_t(written));
         }
@@ -95,12 +72,12 @@ public:
             return FileError::Other;
         FileError error = FileError::None;
         if (::fdatasync(m_fd) < 0 || ::rename(m_path.c_str(), m_target.c_str()) < 0) {
-            error = errorOf(errno);
+            error = fileErrorOf(errno);
             ::unlink(m_path.c_str());
         }
         // A close reports write-back failures of file systems that defer them (NFS).
         if (::close(m_fd) < 0 && error == FileError::None && errno != EINTR)
-            error = errorOf(errno);
+            error = fileErrorOf(errno);
         m_fd = -1;
         return error;
     }
@@ -120,10 +97,10 @@ CreatedReplacement createReplacement(const NativePath& path, const NativePath& t
     // Readable by the owner alone until it carries the target's permissions.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists ? 0600 : 0666);
     if (fd < 0)
-        return { nullptr, errorOf(errno) };
+        return { nullptr, fileErrorOf(errno) };
     struct stat own {};
     if (lockFile(fd, LOCK_EX) < 0 || ::fstat(fd, &own) < 0) {
-        const FileError error = errorOf(errno);
+        const FileError error = fileErrorOf(errno);
         ::unlink(path.c_str());
         ::close(fd);
         return { nullptr, error };

@@ -1,4 +1,7 @@
-// Win32 backend over user32: the taskbar's windows are found by class as FindWindow does.
+// Win32 backend over user32: the taskbar's windows are found by class as FindWindow does. A
+// new taskbar announces itself with a message the shell broadcasts to every top-level window,
+// so the host watch keeps a hidden top-level window of its own (a message-only window gets no
+// broadcasts).
 
 #include "platform/nativewindows.h"
 
@@ -23,8 +26,50 @@ WindowHandle fromHwnd(HWND window)
     return reinterpret_cast<WindowHandle>(window);
 }
 
+constexpr const char* kWatchClass = "TrayfaceHostWatch";
+
+struct DescendantSearch {
+    std::string className;
+    HWND found = nullptr;
+};
+
+bool hasClass(HWND window, const std::string& className)
+{
+    char name[256] {};
+    const int length = GetClassNameA(window, name, static_cast<int>(sizeof name));
+    return length > 0 && lstrcmpiA(name, className.c_str()) == 0;
+}
+
+BOOL CALLBACK matchDescendant(HWND window, LPARAM search)
+{
+    auto* state = reinterpret_cast<DescendantSearch*>(search);
+    if (!hasClass(window, state->className))
+        return TRUE;
+    state->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK searchTopLevel(HWND window, LPARAM search)
+{
+    auto* state = reinterpret_cast<DescendantSearch*>(search);
+    if (matchDescendant(window, search) == FALSE)
+        return FALSE;
+    EnumChildWindows(window, matchDescendant, search);
+    return state->found == nullptr ? TRUE : FALSE;
+}
+
 class WinNativeWindows final : public NativeWindows {
 public:
+    WinNativeWindows() = default;
+    WinNativeWindows(const WinNativeWindows&) = delete;
+    WinNativeWindows& operator=(const WinNativeWindows&) = delete;
+
+    ~WinNativeWindows() override
+    {
+        if (m_watchWindow != nullptr)
+            DestroyWindow(m_watchWindow);
+    }
+
     WindowHandle findTopLevel(std::string_view className) override
     {
         const std::string name(className);
@@ -46,6 +91,46 @@ public:
         return ScreenRect { rect.left, rect.top, rect.right, rect.bottom };
     }
 
+    WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) override
+    {
+        // EnumChildWindows walks all descendants, though depth first rather than by level.
+        DescendantSearch search { std::string(className) };
+        if (ancestor == kNullWindow)
+            EnumWindows(searchTopLevel, reinterpret_cast<LPARAM>(&search));
+        else
+            EnumChildWindows(toHwnd(ancestor), matchDescendant, reinterpret_cast<LPARAM>(&search));
+        return fromHwnd(search.found);
+    }
+
+    bool windowExists(WindowHandle window) override
+    {
+        return window != kNullWindow && IsWindow(toHwnd(window)) != 0;
+    }
+
+    int startHostWatch(HostEventHandler handler) override
+    {
+        m_handler = std::move(handler);
+        if (m_watchWindow != nullptr)
+            return -1;
+        m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+        WNDCLASSEXA windowClass {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = watchProcedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kWatchClass;
+        RegisterClassExA(&windowClass); // fails harmlessly when already registered
+        // A top-level window never shown, without a taskbar button.
+        m_watchWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kWatchClass, nullptr, WS_POPUP, 0, 0, 0, 0,
+            nullptr, nullptr, GetModuleHandleA(nullptr), this);
+        return -1;
+    }
+
+    // The taskbar's windows belong to another process, whose destruction sends nothing here;
+    // the new taskbar's broadcast tells it instead.
+    void watchForEnd(WindowHandle) override {}
+    bool readHostEvents() override { return false; }
+    bool isErrorAbout(const void*, WindowHandle) override { return false; }
+
     void typeKey(char letter) override
     {
         // Virtual-key codes of the letters are their upper-case ASCII codes.
@@ -58,6 +143,26 @@ public:
         inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput(2, inputs, sizeof(INPUT));
     }
+
+private:
+    static LRESULT CALLBACK watchProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<WinNativeWindows*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self != nullptr && message != 0 && message == self->m_taskbarCreated) {
+            if (self->m_handler)
+                self->m_handler(HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow });
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND m_watchWindow = nullptr;
+    UINT m_taskbarCreated = 0;
+    HostEventHandler m_handler;
 };
 
 } // namespace

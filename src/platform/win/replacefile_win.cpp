@@ -1,5 +1,7 @@
 #include "platform/replacefile.h"
 
+#include "platform/win/fileerror_win.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -13,35 +15,6 @@
 // delete for as long as the writer lives, and lets it through once the writer is gone.
 namespace platform {
 namespace {
-
-FileError errorOf(DWORD code)
-{
-    switch (code) {
-    case ERROR_SUCCESS:
-        return FileError::None;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return FileError::Exists;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-        return FileError::NotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-        return FileError::AccessDenied;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return FileError::DiskFull;
-    case ERROR_CRC:
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-        return FileError::Io;
-    default:
-        return FileError::Other;
-    }
-}
 
 // Renames the open file over target; the handle needs DELETE access.
 bool renameOpenFile(HANDLE file, const NativePath& target)
@@ -84,7 +57,7 @@ public:
             const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : DWORD(bytes.size());
             DWORD written = 0;
             if (!WriteFile(m_file, bytes.data(), chunk, &written, nullptr))
-                return errorOf(GetLastError());
+                return fileErrorOf(GetLastError());
             bytes.remove_prefix(written);
         }
         return FileError::None;
@@ -96,7 +69,7 @@ public:
             return FileError::Other;
         FileError error = FileError::None;
         if (!FlushFileBuffers(m_file)) {
-            error = errorOf(GetLastError());
+            error = fileErrorOf(GetLastError());
         } else if (!renameOpenFile(m_file, m_target)) {
             const DWORD code = GetLastError();
             // File systems that cannot rename through a handle take the rename by name.
@@ -104,9 +77,9 @@ public:
                 CloseHandle(m_file);
                 m_file = INVALID_HANDLE_VALUE;
                 if (!MoveFileExW(m_path.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-                    error = errorOf(GetLastError());
+                    error = fileErrorOf(GetLastError());
             } else {
-                error = errorOf(code);
+                error = fileErrorOf(code);
             }
         }
         if (m_file != INVALID_HANDLE_VALUE)
@@ -131,7 +104,7 @@ CreatedReplacement createReplacement(const NativePath& path, const NativePath& t
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return { nullptr, errorOf(GetLastError()) };
+        return { nullptr, fileErrorOf(GetLastError()) };
     return { std::make_unique<WinReplacement>(file, path, target), FileError::None };
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,12 @@ public:
         m_wmState = internAtom("WM_STATE");
     }
 
-    ~X11NativeWindows() override { xcb_disconnect(m_connection); }
+    ~X11NativeWindows() override
+    {
+        if (m_watch != nullptr)
+            xcb_disconnect(m_watch);
+        xcb_disconnect(m_connection);
+    }
 
     X11NativeWindows(const X11NativeWindows&) = delete;
     X11NativeWindows& operator=(const X11NativeWindows&) = delete;
@@ -97,6 +103,90 @@ public:
         return rect;
     }
 
+    WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) override
+    {
+        if (m_root == XCB_WINDOW_NONE)
+            return kNullWindow;
+        // Level by level, each level top first: the shallowest match wins.
+        std::vector<xcb_window_t> level = childrenTopFirst(
+            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
+        while (!level.empty()) {
+            std::vector<xcb_window_t> next;
+            for (xcb_window_t window : level) {
+                if (hasClass(window, className))
+                    return window;
+                std::vector<xcb_window_t> below = childrenTopFirst(window);
+                next.insert(next.end(), below.begin(), below.end());
+            }
+            level = std::move(next);
+        }
+        return kNullWindow;
+    }
+
+    bool windowExists(WindowHandle handle) override
+    {
+        if (handle == kNullWindow)
+            return false;
+        ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, static_cast<xcb_window_t>(handle)), nullptr));
+        return geometry != nullptr;
+    }
+
+    // The watch has a connection of its own that sends no request with a reply, so xcb reads
+    // its socket only when asked for events: a readable descriptor always means events wait.
+    int startHostWatch(HostEventHandler handler) override
+    {
+        if (m_root == XCB_WINDOW_NONE)
+            return -1;
+        if (m_watch == nullptr) {
+            m_watch = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(m_watch) != 0)
+                return -1;
+        }
+        m_handler = std::move(handler);
+        // New top-level windows come as MapNotify of the root's children.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_watch, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_watch);
+        return xcb_get_file_descriptor(m_watch);
+    }
+
+    void watchForEnd(WindowHandle handle) override
+    {
+        if (m_watch == nullptr || handle == kNullWindow)
+            return;
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_watch, static_cast<xcb_window_t>(handle), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_watch);
+    }
+
+    bool readHostEvents() override
+    {
+        if (m_watch == nullptr)
+            return false;
+        // All of them first, so that a handler that docks meanwhile sees no half-read queue.
+        std::vector<HostEvent> events;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_watch)) {
+            if (std::optional<HostEvent> hostEvent = toHostEvent(*event))
+                events.push_back(*hostEvent);
+            std::free(event);
+        }
+        const bool alive = xcb_connection_has_error(m_watch) == 0;
+        for (const HostEvent& event : events) {
+            if (m_handler)
+                m_handler(event);
+        }
+        return alive;
+    }
+
+    bool isErrorAbout(const void* nativeEvent, WindowHandle handle) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(nativeEvent);
+        if (event == nullptr || handle == kNullWindow || (event->response_type & 0x7f) != 0)
+            return false;
+        return reinterpret_cast<const xcb_generic_error_t*>(event)->resource_id == handle;
+    }
+
     void typeKey(char letter) override
     {
         if (m_root == XCB_WINDOW_NONE)
@@ -111,6 +201,28 @@ public:
     }
 
 private:
+    std::optional<HostEvent> toHostEvent(const xcb_generic_event_t& event) const
+    {
+        switch (event.response_type & 0x7f) {
+        case 0: {
+            // A window given to watchForEnd that was gone before the request reached the server.
+            const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+            if (error.error_code == XCB_WINDOW && error.major_code == XCB_CHANGE_WINDOW_ATTRIBUTES)
+                return HostEvent { HostEvent::Kind::WindowGone, error.resource_id };
+            return std::nullopt;
+        }
+        case XCB_MAP_NOTIFY:
+            if (reinterpret_cast<const xcb_map_notify_event_t&>(event).event == m_root)
+                return HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow };
+            return std::nullopt;
+        case XCB_DESTROY_NOTIFY:
+            return HostEvent { HostEvent::Kind::WindowGone,
+                reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window };
+        default:
+            return std::nullopt;
+        }
+    }
+
     xcb_atom_t internAtom(const char* name)
     {
         ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -204,6 +316,8 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_atom_t m_wmState = XCB_ATOM_NONE;
+    xcb_connection_t* m_watch = nullptr;
+    HostEventHandler m_handler;
 };
 
 } // namespace

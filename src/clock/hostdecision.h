@@ -1,0 +1,69 @@
+#pragma once
+
+// Where the face lives and when that changes: the one place that decides it. Plain C++, so
+// the rules are tested without a display; FrmMain carries the decisions out.
+
+#include "platform/nativewindows.h"
+
+#include <functional>
+
+namespace mdlClock {
+
+enum class HostKind {
+    None,         // nothing found yet: the face waits
+    TaskbarClock, // the taskbar's clock window, by the three-step search
+    ClockApplet,  // MATE's clock, found among the panel's descendants
+};
+
+struct Host {
+    HostKind kind = HostKind::None;
+    platform::WindowHandle window = platform::kNullWindow;
+
+    friend bool operator==(const Host&, const Host&) = default;
+};
+
+// What one search of the window system found; the null handle where it found nothing.
+struct HostSearch {
+    platform::WindowHandle taskbarClock = platform::kNullWindow;
+    platform::WindowHandle clockApplet = platform::kNullWindow;
+};
+
+// The taskbar clock wins over MATE's clock, which is only a stand-in where there is none.
+Host chooseHost(const HostSearch& search);
+
+enum class HostAction {
+    Keep,   // nothing changes
+    Search, // search, and dock into what is found
+    Leave,  // the host is gone: give the window up, then search
+};
+
+// What an event means for the face that lives in current. hostExists is asked only where the
+// event alone cannot tell (a new taskbar announced while a host is still known).
+HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, const std::function<bool()>& hostExists);
+
+// The host the face lives in, and the one message about waiting for one.
+class HostDecision final {
+public:
+    const Host& current() const { return m_current; }
+
+    // A search's outcome becomes the current host (None: the face waits).
+    const Host& found(const HostSearch& search);
+    // The current host is gone.
+    void lost() { m_current = {}; }
+
+    HostAction onEvent(const platform::HostEvent& event, const std::function<bool()>& hostExists) const
+    {
+        return decideOnEvent(m_current, event, hostExists);
+    }
+
+    // True once in the life of the process, where the start-up found no host. A host lost
+    // later is not told of: a taskbar that restarts again and again must not fill the log.
+    bool takeWaitingNotice();
+
+private:
+    Host m_current;
+    bool m_hadHost = false;
+    bool m_toldWaiting = false;
+};
+
+} // namespace mdlClock

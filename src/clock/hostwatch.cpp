@@ -1,0 +1,69 @@
+#include "clock/hostwatch.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+namespace mdlClock {
+namespace {
+constexpr std::size_t kDestroyedKept = 4;
+}
+
+HostWatch::HostWatch(platform::NativeWindows& native, platform::HostEventHandler handler, QObject* parent)
+    : QObject(parent)
+    , m_native(native)
+    , m_handler(std::move(handler))
+{
+}
+
+HostWatch::~HostWatch()
+{
+    if (!m_destroyed.empty() && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void HostWatch::start()
+{
+    if (m_notifier != nullptr)
+        return;
+    const int descriptor = m_native.startHostWatch([this](const platform::HostEvent& event) {
+        if (m_handler)
+            m_handler(event);
+    });
+    if (descriptor < 0)
+        return;
+    m_notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &HostWatch::readEvents);
+}
+
+void HostWatch::readEvents()
+{
+    // A handler that docks lets pending events run; it must not read the descriptor anew
+    // from inside.
+    m_notifier->setEnabled(false);
+    const bool alive = m_native.readHostEvents();
+    m_notifier->setEnabled(alive);
+}
+
+void HostWatch::forgetDestroyed(platform::WindowHandle window)
+{
+    if (window == platform::kNullWindow || QCoreApplication::instance() == nullptr)
+        return;
+    if (m_destroyed.empty())
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    m_destroyed.push_back(window);
+    if (m_destroyed.size() > kDestroyedKept)
+        m_destroyed.pop_front();
+}
+
+bool HostWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    for (platform::WindowHandle window : m_destroyed) {
+        if (m_native.isErrorAbout(message, window))
+            return true;
+    }
+    return false;
+}
+
+} // namespace mdlClock

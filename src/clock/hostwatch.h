@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/nativewindows.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <deque>
+
+class QSocketNotifier;
+
+namespace mdlClock {
+
+// Carries the platform layer's host events into Qt's event loop: the backend's descriptor is
+// watched by a socket notifier (nothing polls, no timer runs), or, on Win32, the events come
+// through the thread's message queue on their own. Also keeps the toolkit quiet about the
+// native windows that were destroyed under it together with their host.
+class HostWatch final : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    HostWatch(platform::NativeWindows& native, platform::HostEventHandler handler, QObject* parent = nullptr);
+    ~HostWatch() override;
+
+    HostWatch(const HostWatch&) = delete;
+    HostWatch& operator=(const HostWatch&) = delete;
+
+    // Starts watching; events found in the meantime are reported from then on.
+    void start();
+
+    // The toolkit's window that the system destroyed: the errors its last requests about it
+    // give are expected, not worth a warning.
+    void forgetDestroyed(platform::WindowHandle window);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void readEvents();
+
+    platform::NativeWindows& m_native;
+    platform::HostEventHandler m_handler;
+    QSocketNotifier* m_notifier = nullptr;
+    // The last few destroyed windows are enough: their errors come within moments.
+    std::deque<platform::WindowHandle> m_destroyed;
+};
+
+} // namespace mdlClock

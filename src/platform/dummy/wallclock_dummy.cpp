@@ -1,0 +1,21 @@
+#include "platform/wallclock.h"
+
+namespace platform {
+
+// Systems we know nothing of: no alarm, no watch, no messages; the caller's timer does it all.
+std::unique_ptr<WallClockAlarm> createWallClockAlarm()
+{
+    return nullptr;
+}
+
+std::unique_ptr<FileWatch> createFileWatch(const std::string&)
+{
+    return nullptr;
+}
+
+bool isClockChangeMessage(const void*)
+{
+    return false;
+}
+
+} // namespace platform

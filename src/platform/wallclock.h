@@ -1,0 +1,53 @@
+#pragma once
+
+// What the system says about its wall clock beyond the time itself: an alarm on the wall clock
+// that also rings when the clock is set, a watch on the file that names the local time zone,
+// and the native messages that announce a clock set or new regional settings. Plain C++ types
+// only, like the rest of this layer; a system without one of them gets nothing, and the caller
+// falls back on a timer.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class WallClockAlarm {
+public:
+    virtual ~WallClockAlarm() = default;
+
+    // Becomes readable when the alarm rings or the clock is set.
+    virtual int descriptor() const = 0;
+
+    // Rings once at the wall-clock moment, in milliseconds since the epoch; replaces the alarm
+    // set before. False when the system refused it.
+    virtual bool arm(std::int64_t msecsSinceEpoch) = 0;
+
+    enum class Ring : unsigned char { Nothing, Due, ClockSet };
+    // Why the descriptor became readable, clearing it. After ClockSet the alarm is disarmed.
+    virtual Ring take() = 0;
+};
+
+// Null where the system has no such alarm.
+std::unique_ptr<WallClockAlarm> createWallClockAlarm();
+
+class FileWatch {
+public:
+    virtual ~FileWatch() = default;
+
+    // Becomes readable when the file may have changed.
+    virtual int descriptor() const = 0;
+
+    // Whether the events read since the last call touch the file, clearing the descriptor.
+    virtual bool take() = 0;
+};
+
+// Watches the file at path for being written, replaced, moved or removed (through its folder,
+// since the zone is changed by replacing the file or the link). Null where the system cannot.
+std::unique_ptr<FileWatch> createFileWatch(const std::string& path);
+
+// Whether a native message, as the GUI toolkit hands it over (a Windows MSG), tells that the
+// clock was set or the regional settings changed. Always false off Windows.
+bool isClockChangeMessage(const void* message);
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/fileerror.h"
+
+namespace platform {
+
+// The cause a Windows error code (GetLastError) names.
+FileError fileErrorOf(unsigned long code);
+
+} // namespace platform

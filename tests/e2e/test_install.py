@@ -1,0 +1,153 @@
+"""tools/install.sh into a temporary home: the menu and autostart entries where XDG_DATA_HOME
+and XDG_CONFIG_HOME say, the installed copy running against the stand-in taskbar and saving a
+commit beside itself, a second install that keeps the user's Data/, and the uninstall."""
+
+import configparser
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+import harness
+import test_editor
+
+INSTALL_SCRIPT = harness.REPO_ROOT / "tools" / "install.sh"
+USER_FILES = ("Skinfont.dat", "Skinpic.pic", "Timer.txt")
+
+
+class Home:
+    """A temporary home with the XDG folders moved away from their defaults."""
+
+    def __init__(self):
+        self._temp = tempfile.TemporaryDirectory(prefix="trayface-home-")
+        self.path = Path(self._temp.name)
+        self.data_home = self.path / "xdg-data"
+        self.config_home = self.path / "xdg-config"
+        self.prefix = self.path / ".local" / "opt" / "trayface"
+        self.menu_entry = self.data_home / "applications" / "trayface.desktop"
+        self.autostart_entry = self.config_home / "autostart" / "trayface.desktop"
+
+    def install(self, *args: str) -> subprocess.CompletedProcess:
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": str(self.path),
+               "XDG_DATA_HOME": str(self.data_home), "XDG_CONFIG_HOME": str(self.config_home),
+               "TRAYFACE_BUILD_DIR": str(harness.trayface_path().parent.parent)}
+        result = subprocess.run(["bash", str(INSTALL_SCRIPT), *args], env=env, capture_output=True, text=True,
+                                timeout=600)
+        if result.returncode != 0:
+            raise harness.HarnessError(f"install.sh {' '.join(args)} failed ({result.returncode}):\n"
+                                       f"{result.stdout}{result.stderr}")
+        return result
+
+    def cleanup(self):
+        self._temp.cleanup()
+
+
+def read_entry(path: Path) -> dict:
+    parser = configparser.RawConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read_string(path.read_text(encoding="utf-8"))
+    return dict(parser["Desktop Entry"])
+
+
+class InstalledApp(harness.AppDir):
+    """The installed folder as the application folder of a test: used in place, not copied."""
+
+    def __init__(self, prefix: Path):
+        self.source = prefix / "trayface"
+        self.path = prefix
+        self.executable = prefix / "trayface"
+
+    def cleanup(self) -> None:
+        pass
+
+
+class Entries(unittest.TestCase):
+    def setUp(self):
+        self.home = Home()
+        self.addCleanup(self.home.cleanup)
+
+    def test_install_writes_the_program_and_both_entries_and_uninstall_keeps_only_data(self):
+        home = self.home
+        home.install("--autostart")
+        binary = home.prefix / "trayface"
+        self.assertTrue(binary.is_file() and binary.stat().st_mode & 0o111)
+        self.assertEqual(binary.read_bytes(), harness.trayface_path().read_bytes())
+        built = harness.trayface_path().parent
+        for folder in ("Data", "Help"):
+            self.assertEqual(sorted(p.name for p in (home.prefix / folder).iterdir()),
+                             sorted(p.name for p in (built / folder).iterdir()))
+        for path in (home.menu_entry, home.autostart_entry):
+            with self.subTest(entry=path.parent.name):
+                entry = read_entry(path)
+                self.assertEqual(entry["Type"], "Application")
+                self.assertEqual(entry["Name"], "trayface")
+                self.assertEqual(entry["Comment[ru]"], "Часы поверх часов панели задач")
+                self.assertEqual(entry["Exec"], f'"{binary}"')
+        self.assertFalse((home.path / ".local" / "share" / "applications").exists(), "XDG_DATA_HOME ignored")
+        self.assertFalse((home.path / ".config").exists(), "XDG_CONFIG_HOME ignored")
+
+        home.install("--uninstall")
+        self.assertFalse(home.menu_entry.exists())
+        self.assertFalse(home.autostart_entry.exists())
+        self.assertFalse(binary.exists())
+        self.assertFalse((home.prefix / "Help").exists())
+        self.assertEqual(sorted(p.name for p in (home.prefix / "Data").iterdir()), sorted(USER_FILES))
+
+        home.install("--uninstall", "--purge")
+        self.assertFalse(home.prefix.exists())
+
+    def test_without_autostart_there_is_no_autostart_entry(self):
+        self.home.install()
+        self.assertTrue(self.home.menu_entry.is_file())
+        self.assertFalse(self.home.autostart_entry.exists())
+
+    def test_uninstall_leaves_entries_it_did_not_write(self):
+        self.home.menu_entry.parent.mkdir(parents=True)
+        self.home.menu_entry.write_text("[Desktop Entry]\nType=Application\nName=someone else's\nExec=true\n")
+        self.home.install("--uninstall")
+        self.assertIn("someone else's", self.home.menu_entry.read_text())
+
+    def test_wrong_arguments_are_refused(self):
+        for args in (("--purge",), ("--prefix",), ("--sideways",)):
+            with self.subTest(args=args):
+                with self.assertRaises(harness.HarnessError):
+                    self.home.install(*args)
+        self.assertFalse(self.home.prefix.exists())
+
+
+class InstalledCommit(test_editor.EditorTestCase):
+    """The installed copy docks over the stand-in and an OK in its editor saves into the
+    installed Data/; installing again keeps what was saved."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.home = Home()
+        cls.addClassCleanup(cls.home.cleanup)
+        cls.home.install()
+
+    def make_app_dir(self):
+        return InstalledApp(self.home.prefix)
+
+    def test_a_commit_saves_beside_the_installed_program_and_a_reinstall_keeps_it(self):
+        self.open_editor()
+        self.click(test_editor.OK)
+        self.wait_editor_gone()
+        record, picture = self.files()
+        # The commit puts the built-in face picture over the purple one the test laid there.
+        self.assertEqual(harness.parse_bmp(picture)[3],
+                         harness.parse_bmp(test_editor.FACE_PICTURE.read_bytes())[3])
+        self.assertEqual(record, self.files_before[0])
+        timer = self.app.data_dir / "Timer.txt"
+        timer.write_bytes(b"C:\\Timer\r\n")
+        saved = {name: (self.app.data_dir / name).read_bytes() for name in USER_FILES}
+        self.trayface.terminate()
+
+        self.home.install()
+        self.assertEqual({name: (self.app.data_dir / name).read_bytes() for name in USER_FILES}, saved)
+        self.assertNotEqual(saved["Skinfont.dat"],
+                            (harness.trayface_path().parent / "Data" / "Skinfont.dat").read_bytes())
+
+
+if __name__ == "__main__":
+    unittest.main()

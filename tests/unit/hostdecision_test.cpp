@@ -1,0 +1,92 @@
+#include "clock/hostdecision.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mdlClock::Host;
+using mdlClock::HostAction;
+using mdlClock::HostKind;
+using platform::HostEvent;
+using Kind = platform::HostEvent::Kind;
+
+constexpr platform::WindowHandle kClock = 0x400007;
+constexpr platform::WindowHandle kApplet = 0x600012;
+constexpr platform::WindowHandle kOther = 0x800001;
+
+TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
+{
+    struct Case {
+        const char* what;
+        mdlClock::HostSearch search;
+        Host host;
+    };
+    const Case cases[] = {
+        { "nothing", {}, {} },
+        { "only the taskbar clock", { kClock, 0 }, { HostKind::TaskbarClock, kClock } },
+        { "only MATE's clock", { 0, kApplet }, { HostKind::ClockApplet, kApplet } },
+        { "both", { kClock, kApplet }, { HostKind::TaskbarClock, kClock } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mdlClock::chooseHost(c.search), c.host) << c.what;
+}
+
+TEST(HostDecision, WhatEachEventMeans)
+{
+    const Host docked { HostKind::TaskbarClock, kClock };
+    struct Case {
+        const char* what;
+        Host current;
+        HostEvent event;
+        bool hostExists;
+        HostAction action;
+    };
+    const Case cases[] = {
+        { "waiting, windows appear", {}, { Kind::WindowsAppeared, 0 }, false, HostAction::Search },
+        { "waiting, some window goes", {}, { Kind::WindowGone, kOther }, false, HostAction::Keep },
+        { "docked, the host goes", docked, { Kind::WindowGone, kClock }, false, HostAction::Leave },
+        { "docked, another window goes", docked, { Kind::WindowGone, kOther }, true, HostAction::Keep },
+        { "docked, windows appear", docked, { Kind::WindowsAppeared, 0 }, true, HostAction::Keep },
+        // Win32 tells of no host's end; the new taskbar's broadcast stands for it.
+        { "docked, a new taskbar and the host gone", docked, { Kind::WindowsAppeared, 0 }, false, HostAction::Leave },
+        { "in MATE's clock, it goes", { HostKind::ClockApplet, kApplet }, { Kind::WindowGone, kApplet }, false,
+            HostAction::Leave },
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        const HostAction action = mdlClock::decideOnEvent(c.current, c.event, [&] {
+            ++asked;
+            return c.hostExists;
+        });
+        EXPECT_EQ(action, c.action) << c.what;
+        // Asking costs a round trip to the window system; only a new taskbar needs it.
+        const bool needsAsking = c.current.kind != HostKind::None && c.event.kind == Kind::WindowsAppeared;
+        EXPECT_EQ(asked, needsAsking ? 1 : 0) << c.what;
+    }
+}
+
+TEST(HostDecision, TellsOfWaitingOnceInTheLifeOfTheProcess)
+{
+    mdlClock::HostDecision decision;
+    decision.found({});
+    EXPECT_TRUE(decision.takeWaitingNotice());
+    EXPECT_FALSE(decision.takeWaitingNotice());
+
+    decision.found({ kClock, 0 });
+    EXPECT_EQ(decision.current(), (Host { HostKind::TaskbarClock, kClock }));
+    EXPECT_FALSE(decision.takeWaitingNotice());
+    decision.lost();
+    EXPECT_EQ(decision.current(), Host {});
+    EXPECT_FALSE(decision.takeWaitingNotice()); // a taskbar that restarts again and again says nothing
+}
+
+TEST(HostDecision, DockedFromTheStartNeverTellsOfWaiting)
+{
+    mdlClock::HostDecision decision;
+    decision.found({ kClock, 0 });
+    EXPECT_FALSE(decision.takeWaitingNotice());
+    decision.lost();
+    EXPECT_FALSE(decision.takeWaitingNotice());
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Installs trayface for the current user on Linux: the program with its Data/ and Help/ in a
+# folder the user can write (the style is saved beside the executable, so a folder such as
+# /usr/local/bin would fail at the first commit), an entry in the applications menu and, with
+# --autostart, one that starts it at login. --uninstall removes what was installed and keeps
+# the user's Data/ unless --purge is given as well.
+set -euo pipefail
+
+usage() {
+    cat <<EOF
+usage: tools/install.sh [--prefix DIR] [--autostart]
+       tools/install.sh --uninstall [--purge] [--prefix DIR]
+Installs into DIR (default ~/.local/opt/trayface) and adds trayface to the applications menu
+(\$XDG_DATA_HOME/applications); --autostart also starts it at login (\$XDG_CONFIG_HOME/autostart).
+Installing again over a copy updates the program and Help/ and keeps the style and the task
+timer's folder in Data/. --uninstall removes the program, Help/ and both entries, and keeps
+Data/ unless --purge is given.
+EOF
+}
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TRAYFACE_BUILD_DIR:-$repo/build}"
+prefix="$HOME/.local/opt/trayface"
+autostart=0
+uninstall=0
+purge=0
+while (($#)); do
+    case "$1" in
+        --prefix)
+            (($# >= 2)) || { echo "install: --prefix needs a folder" >&2; exit 2; }
+            prefix="$2"
+            shift ;;
+        --autostart) autostart=1 ;;
+        --uninstall) uninstall=1 ;;
+        --purge) purge=1 ;;
+        -h|--help) usage; exit 0 ;;
+        *) echo "install: unknown argument \"$1\"" >&2; usage >&2; exit 2 ;;
+    esac
+    shift
+done
+if ((purge && !uninstall)); then
+    echo "install: --purge goes with --uninstall" >&2
+    exit 2
+fi
+[[ "$prefix" == /* ]] || prefix="$PWD/$prefix"
+prefix="${prefix%/}"
+
+applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+autostart_dir="${XDG_CONFIG_HOME:-$HOME/.config}/autostart"
+menu_entry="$applications/trayface.desktop"
+autostart_entry="$autostart_dir/trayface.desktop"
+marker="X-Trayface-Installed=$prefix"
+
+# Removes an entry only if this installation wrote it.
+remove_entry() {
+    if [[ -f "$1" ]] && grep -qxF "$marker" "$1"; then
+        rm -f "$1"
+        echo "install: removed $1"
+    fi
+}
+
+if ((uninstall)); then
+    remove_entry "$menu_entry"
+    remove_entry "$autostart_entry"
+    rm -f "$prefix/trayface"
+    rm -rf "$prefix/Help"
+    if ((purge)); then
+        rm -rf "$prefix/Data"
+    elif [[ -d "$prefix/Data" ]]; then
+        echo "install: kept your style in $prefix/Data (--purge removes it)"
+    fi
+    rmdir "$prefix" 2>/dev/null || true
+    echo "install: trayface uninstalled from $prefix"
+    exit 0
+fi
+
+if [[ -e "$prefix" && ! -d "$prefix" ]]; then
+    echo "install: $prefix is not a folder" >&2
+    exit 1
+fi
+mkdir -p "$prefix"
+if [[ ! -w "$prefix" ]]; then
+    echo "install: $prefix is not writable; trayface saves its style beside itself, so it needs a folder you can write" >&2
+    exit 1
+fi
+
+"$repo/tools/setup.sh"
+
+# A new file renamed over the old one: a copy that is running keeps its own.
+cp "$build/bin/trayface" "$prefix/.trayface.new"
+mv -f "$prefix/.trayface.new" "$prefix/trayface"
+rm -rf "$prefix/Help"
+cp -R "$build/bin/Help" "$prefix/Help"
+mkdir -p "$prefix/Data"
+for file in "$build/bin/Data"/*; do
+    # The style and the task timer's folder are the user's once installed.
+    [[ -e "$prefix/Data/$(basename "$file")" ]] || cp "$file" "$prefix/Data/"
+done
+
+write_entry() {
+    mkdir -p "$(dirname "$1")"
+    cat >"$1.new" <<EOF
+[Desktop Entry]
+Type=Application
+Name=trayface
+Comment=A clock over the taskbar clock
+Comment[ru]=Часы поверх часов панели задач
+Exec="$prefix/trayface"
+Path=$prefix
+Terminal=false
+Categories=Utility;Clock;
+StartupNotify=false
+EOF
+    { [[ -z "$2" ]] || echo "$2"; echo "$marker"; } >>"$1.new"
+    mv -f "$1.new" "$1"
+    echo "install: wrote $1"
+}
+
+write_entry "$menu_entry" ""
+if ((autostart)); then
+    write_entry "$autostart_entry" "X-GNOME-Autostart-enabled=true"
+fi
+echo "install: trayface installed in $prefix"
