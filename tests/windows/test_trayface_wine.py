@@ -99,11 +99,9 @@ class WineTestCase(unittest.TestCase):
         # Started from the temporary folder, which is then the clock's working directory.
         return self.start(Program(exe or self.app.exe, cwd=self.app.root))
 
-    def wait_docked(self, fixture: Fixture) -> wd.Window:
-        return wd.wait_for(title="Form1", visible=True, timeout=30)
-
     def assert_docked(self, fixture: Fixture) -> wd.Window:
-        face = self.wait_docked(fixture)
+        """The clock window once it shows: a child of the fixture's clock, at its corner."""
+        face = wd.wait_for(title="Form1", visible=True, timeout=30)
         clock = fixture.clock
         self.assertEqual(face.parent, clock.handle, f"{face} is not inside {clock}")
         self.assertEqual((face.x, face.y), (clock.x, clock.y))
