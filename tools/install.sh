@@ -50,6 +50,9 @@ autostart_dir="${XDG_CONFIG_HOME:-$HOME/.config}/autostart"
 menu_entry="$applications/trayface.desktop"
 autostart_entry="$autostart_dir/trayface.desktop"
 marker="X-Trayface-Installed=$prefix"
+# Written into the folder at install time: uninstall removes folders only where it finds it,
+# so a mistyped --prefix never costs the user a folder of theirs.
+install_marker="$prefix/.trayface-installed"
 
 # Removes an entry only if this installation wrote it.
 remove_entry() {
@@ -62,13 +65,20 @@ remove_entry() {
 if ((uninstall)); then
     remove_entry "$menu_entry"
     remove_entry "$autostart_entry"
+    if [[ ! -f "$install_marker" ]]; then
+        echo "install: no trayface installed in $prefix; nothing removed there" >&2
+        exit 1
+    fi
     rm -f "$prefix/trayface"
     rm -rf "$prefix/Help"
     if ((purge)); then
         rm -rf "$prefix/Data"
+        rm -f "$install_marker"
     elif [[ -d "$prefix/Data" ]]; then
         echo "install: kept your style in $prefix/Data (--purge removes it)"
     fi
+    # The marker stays while the user's Data/ does, so a later --purge still finds it.
+    [[ -d "$prefix/Data" ]] || rm -f "$install_marker"
     rmdir "$prefix" 2>/dev/null || true
     echo "install: trayface uninstalled from $prefix"
     exit 0
@@ -86,6 +96,7 @@ fi
 
 "$repo/tools/setup.sh"
 
+: >"$install_marker"
 # A new file renamed over the old one: a copy that is running keeps its own.
 cp "$build/bin/trayface" "$prefix/.trayface.new"
 mv -f "$prefix/.trayface.new" "$prefix/trayface"
@@ -97,6 +108,11 @@ for file in "$build/bin/Data"/*; do
     [[ -e "$prefix/Data/$(basename "$file")" ]] || cp "$file" "$prefix/Data/"
 done
 
+# A desktop entry's string escapes (\\ for a backslash) come before the Exec quoting, in which
+# " ` $ and \ take a backslash of their own; % is doubled, being the field-code sign.
+string_value() { printf '%s' "$1" | sed 's/\\/\\\\/g'; }
+exec_value() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"`$]/\\&/g; s/%/%%/g' | sed 's/\\/\\\\/g')"; }
+
 write_entry() {
     mkdir -p "$(dirname "$1")"
     cat >"$1.new" <<EOF
@@ -105,8 +121,8 @@ Type=Application
 Name=trayface
 Comment=A clock over the taskbar clock
 Comment[ru]=Часы поверх часов панели задач
-Exec="$prefix/trayface"
-Path=$prefix
+Exec=$(exec_value "$prefix/trayface")
+Path=$(string_value "$prefix")
 Terminal=false
 Categories=Utility;Clock;
 StartupNotify=false

@@ -19,7 +19,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
     exec {fd}<> <(:)
     Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -dpi 96 >/dev/null 2>&1 &
     pids+=($!)
-    read -r -u "$fd" number
+    read -r -t 10 -u "$fd" number || { echo "run: the virtual display did not start" >&2; exit 1; }
     export DISPLAY=":$number"
     virtual=1
     echo "run: started a virtual display $DISPLAY"
@@ -42,7 +42,7 @@ pids+=($!)
 clock_pid=$!
 
 if ((virtual)); then
-    sleep 2.5 # the face prints its first text at its first tick, a second after start
+    sleep 1 # the docked face paints with its text at once; this leaves the display time to settle
     mkdir -p "$build/run"
     read -r x y w h < <(xwininfo -id "$(xdotool search --class TrayClockWClass | head -n1)" |
         awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')

@@ -21,6 +21,8 @@ HostSearch searchHosts(platform::NativeWindows& native)
     search.taskbarClock = findTrayClock(native);
     if (search.taskbarClock == platform::kNullWindow)
         search.clockApplet = native.findDescendant(platform::kNullWindow, "Clock-applet");
+    if (search.taskbarClock == platform::kNullWindow && search.clockApplet == platform::kNullWindow)
+        search.systemTray = native.findSystemTray();
     return search;
 }
 

@@ -15,7 +15,8 @@ namespace mdlClock {
 platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 
 // Everything that could host the face now: the taskbar clock, and MATE's clock applet, which
-// sits below unnamed windows of the panel and so is searched among all descendants.
+// sits below unnamed windows of the panel and so is searched among all descendants; the
+// system tray only where neither is.
 HostSearch searchHosts(platform::NativeWindows& native);
 
 // Gives the window its docking size for the clock rectangle (device pixels), on the clock's

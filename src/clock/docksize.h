@@ -42,6 +42,27 @@ inline platform::ScreenRect dockedRect(const platform::ScreenRect& clock, double
     return { clock.left, clock.top, clock.left + size.width, clock.top + size.height };
 }
 
+// The size a tray icon asks for: what the docking gives a clock of 60 x 30 pixels of the scale,
+// one as tall as a panel's icons (58 x 28 at 96 dpi).
+inline DockSize trayIconSize(double scale)
+{
+    const auto extent = [scale](int pixels) { return static_cast<std::int32_t>(std::floor(pixels * scale + 0.5)); };
+    return dockSize({ 0, 0, extent(60), extent(30) }, scale);
+}
+
+// Where the face goes in a window of granted size whose docking size was wanted: its place in
+// the docked clock (offset) shrunk in proportion on each axis the window lost, so a smaller
+// icon still shows the top-left of the picture and the text, and never moved further in.
+inline DockSize faceOffsetWithin(DockSize offset, DockSize wanted, DockSize granted)
+{
+    const auto axis = [](std::int32_t place, std::int32_t want, std::int32_t got) {
+        if (want <= 0 || got >= want)
+            return place;
+        return got <= 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(place) * got / want);
+    };
+    return { axis(offset.width, wanted.width, granted.width), axis(offset.height, wanted.height, granted.height) };
+}
+
 // The largest whole number of logical pixels whose device extent lies within device pixels,
 // for a toolkit that sizes a window to its logical size times the scale rounded to the nearest
 // pixel (halves up). A window can only take whole logical sizes: where the scale does not

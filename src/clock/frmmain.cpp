@@ -4,6 +4,7 @@
 #include "clock/applyskinfont.h"
 #include "clock/backdrop.h"
 #include "clock/docking.h"
+#include "clock/docksize.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
@@ -15,8 +16,10 @@
 #include "toolkit/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -34,6 +37,12 @@ FrmMain::FrmMain(Session& session)
     setGeometry(toolkit::twipsRect(0, 0, 960, 1020));
     createFace();
     createTimer();
+
+    // A tray lays out, and may size the icon, within moments after it took the window in.
+    m_trayPlaced = new QTimer(this);
+    m_trayPlaced->setSingleShot(true);
+    m_trayPlaced->setInterval(150);
+    connect(m_trayPlaced, &QTimer::timeout, this, &FrmMain::showInTray);
 
     m_hostWatch = new mdlClock::HostWatch(
         *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
@@ -93,13 +102,19 @@ void FrmMain::load()
     m_hostWatch->start();
     dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)));
     if (m_hosts.takeWaitingNotice()) {
-        std::fputs("trayface: no taskbar clock window found; waiting for one to appear\n", stderr);
+        std::fputs("trayface: nothing to dock into (no taskbar clock window, no system tray); waiting for one "
+                   "to appear\n",
+            stderr);
         std::fflush(stderr);
     }
 }
 
 void FrmMain::dock(const mdlClock::Host& host)
 {
+    if (host.kind == mdlClock::HostKind::Tray) {
+        requestTrayIcon(host);
+        return;
+    }
     platform::NativeWindows& native = *m_session.env().nativeWindows;
     native.watchForEnd(host.window);
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
@@ -122,9 +137,25 @@ void FrmMain::dock(const mdlClock::Host& host)
 void FrmMain::hostEvent(const platform::HostEvent& event)
 {
     platform::NativeWindows& native = *m_session.env().nativeWindows;
-    const platform::WindowHandle current = m_hosts.current().window;
-    switch (m_hosts.onEvent(event, [&native, current] { return native.windowExists(current); })) {
+    const mdlClock::Host& current = m_hosts.current();
+    const auto exists = [&native, current] {
+        // A tray lives as long as its window owns the tray selection.
+        return current.kind == mdlClock::HostKind::Tray ? native.findSystemTray() == current.window
+                                                        : native.windowExists(current.window);
+    };
+    switch (m_hosts.onEvent(event, exists)) {
     case mdlClock::HostAction::Keep:
+        return;
+    case mdlClock::HostAction::Refit: {
+        const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
+        const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
+        if (rect && size(*rect) != size(m_clockRect))
+            dock(current);
+        return;
+    }
+    case mdlClock::HostAction::Embed:
+        if (event.window == m_trayIcon)
+            m_trayPlaced->start();
         return;
     case mdlClock::HostAction::Leave:
         leaveHost();
@@ -138,8 +169,53 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         dock(host);
 }
 
+void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    native.watchForEnd(tray.window);
+    // The tray's visual: 32-bit where the tray asks for it (it draws the icon over its own
+    // background), otherwise the default one, which shows the tray's background through the
+    // parent-relative background of the window until the face is shown.
+    const bool alpha = native.trayOffersAlpha(tray.window);
+    setAttribute(Qt::WA_TranslucentBackground, alpha);
+    setAttribute(Qt::WA_OpaquePaintEvent, !alpha);
+    const double scale = toolkit::scaleOf(toolkit::screenAtNative(QPoint(0, 0)));
+    const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
+    // The toolkit writes its own size hints when it shows the window, and trays read them
+    // again then: they say the wanted size too.
+    const QSize size(mdlClock::logicalExtentWithin(wanted.width, scale), mdlClock::logicalExtentWithin(wanted.height, scale));
+    setMinimumSize(size);
+    setMaximumSize(size);
+    setBaseSize(size);
+    resize(size);
+    m_backdrop = {};
+    m_trayIcon = platform::WindowHandle(winId());
+    native.watchForEnd(m_trayIcon);
+    native.requestTrayDock(tray.window, m_trayIcon, wanted.width, wanted.height, !alpha);
+}
+
+void FrmMain::showInTray()
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    if (m_hosts.current().kind != mdlClock::HostKind::Tray || m_trayIcon != platform::WindowHandle(internalWinId()))
+        return;
+    const std::optional<platform::ScreenRect> placed = native.windowRect(m_trayIcon);
+    if (!placed)
+        return;
+    m_clockRect = *placed;
+    // The window is the tray's now: it is placed and sized there, the toolkit only follows.
+    // With the default visual the tray has mapped the window, which shows nothing of its own
+    // yet: the screen there is the tray's background.
+    if (!testAttribute(Qt::WA_TranslucentBackground))
+        m_backdrop = mdlClock::grabScreenPixels(*placed);
+    mdlClock::HostWatch::quietAboutTrayMappedWindows();
+    setVisible(true);
+}
+
 void FrmMain::leaveHost()
 {
+    m_trayPlaced->stop();
+    m_trayIcon = platform::kNullWindow;
     m_hosts.lost();
     m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
     setVisible(false);
@@ -222,10 +298,31 @@ void FrmMain::followTheSeconds(const QString& timeText)
 void FrmMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_backdrop.isNull())
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+    } else if (m_backdrop.isNull())
         painter.fillRect(rect(), palette().color(QPalette::Window));
     else
         painter.drawImage(0, 0, m_backdrop);
+}
+
+void FrmMain::resizeEvent(QResizeEvent*)
+{
+    // In a tray the window takes the size the tray gives; the face keeps to its corner.
+    if (m_hosts.current().kind != mdlClock::HostKind::Tray)
+        return;
+    const double scale = devicePixelRatioF();
+    const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
+    const QPoint clockPlace = toolkit::twipsRect(90, 120, 0, 0, toolkit::screenDpi(screen())).topLeft();
+    const mdlClock::DockSize place = mdlClock::faceOffsetWithin({ clockPlace.x(), clockPlace.y() },
+        { qRound(wanted.width / scale), qRound(wanted.height / scale) }, { width(), height() });
+    m_picScr->move(place.width, place.height);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }
 
 void FrmMain::picScr_Click()

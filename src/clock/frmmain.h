@@ -10,6 +10,7 @@
 #include <memory>
 
 class QScreen;
+class QTimer;
 class QWindow;
 class Session;
 namespace mdlClock {
@@ -51,6 +52,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Trays that end send their icons the window manager's close request: the clock stays.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,6 +67,10 @@ private:
     void followTheSeconds(const QString& timeText);
     // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
     void dock(const mdlClock::Host& host);
+    // The tray's way of docking: a fresh native window of the tray's kind, its dock request,
+    // and the face shown only once the tray has taken the window in (showInTray).
+    void requestTrayIcon(const mdlClock::Host& tray);
+    void showInTray();
     // Gives up the native window that the system destroyed together with the host.
     void leaveHost();
 
@@ -79,4 +87,6 @@ private:
     mdlClock::HostDecision m_hosts;
     mdlClock::HostWatch* m_hostWatch = nullptr;
     std::unique_ptr<QWindow> m_hostWindow; // the toolkit's stand-in for the host window
+    platform::WindowHandle m_trayIcon = platform::kNullWindow; // our window the tray was asked to take
+    QTimer* m_trayPlaced = nullptr; // the tray's layout settles before the face is shown
 };

@@ -8,14 +8,19 @@ Host chooseHost(const HostSearch& search)
         return { HostKind::TaskbarClock, search.taskbarClock };
     if (search.clockApplet != platform::kNullWindow)
         return { HostKind::ClockApplet, search.clockApplet };
+    if (search.systemTray != platform::kNullWindow)
+        return { HostKind::Tray, search.systemTray };
     return {};
 }
 
 HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, const std::function<bool()>& hostExists)
 {
     using Kind = platform::HostEvent::Kind;
-    if (current.kind == HostKind::None)
-        return event.kind == Kind::WindowsAppeared ? HostAction::Search : HostAction::Keep;
+    if (current.kind == HostKind::None) {
+        const bool news = event.kind == Kind::WindowsAppeared || event.kind == Kind::TrayAnnounced;
+        return news ? HostAction::Search : HostAction::Keep;
+    }
+    const bool inTray = current.kind == HostKind::Tray;
     switch (event.kind) {
     case Kind::WindowGone:
         return event.window == current.window ? HostAction::Leave : HostAction::Keep;
@@ -23,6 +28,20 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
         // Where the system does not tell of a host's end (Win32), the new taskbar's
         // announcement is the sign that the old one is gone.
         return hostExists() ? HostAction::Keep : HostAction::Leave;
+    case Kind::TrayAnnounced:
+        // A clock wins over any tray; a tray that replaces ours means ours is gone.
+        if (!inTray)
+            return HostAction::Keep;
+        return hostExists() ? HostAction::Keep : HostAction::Leave;
+    case Kind::Embedded:
+        return inTray ? HostAction::Embed : HostAction::Keep;
+    case Kind::Reshaped:
+        // A clock that is still being laid out when it is found grows after the docking.
+        return !inTray && event.window == current.window ? HostAction::Refit : HostAction::Keep;
+    case Kind::Released:
+        // The tray gave the window back to the root: it is ending, and the window would be a
+        // stray one on the desktop.
+        return inTray ? HostAction::Leave : HostAction::Keep;
     }
     return HostAction::Keep;
 }

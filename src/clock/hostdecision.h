@@ -13,6 +13,7 @@ enum class HostKind {
     None,         // nothing found yet: the face waits
     TaskbarClock, // the taskbar's clock window, by the three-step search
     ClockApplet,  // MATE's clock, found among the panel's descendants
+    Tray,         // the system tray, where the face is one of the icons
 };
 
 struct Host {
@@ -26,19 +27,24 @@ struct Host {
 struct HostSearch {
     platform::WindowHandle taskbarClock = platform::kNullWindow;
     platform::WindowHandle clockApplet = platform::kNullWindow;
+    platform::WindowHandle systemTray = platform::kNullWindow;
 };
 
-// The taskbar clock wins over MATE's clock, which is only a stand-in where there is none.
+// The taskbar clock wins over MATE's clock, which is only a stand-in where there is none; the
+// system tray comes where neither is.
 Host chooseHost(const HostSearch& search);
 
 enum class HostAction {
     Keep,   // nothing changes
     Search, // search, and dock into what is found
     Leave,  // the host is gone: give the window up, then search
+    Embed,  // the tray has taken the face's window in: show the face there
+    Refit,  // the clock window changed its shape: dock again if its size changed
 };
 
 // What an event means for the face that lives in current. hostExists is asked only where the
-// event alone cannot tell (a new taskbar announced while a host is still known).
+// event alone cannot tell (a new taskbar or tray announced while a host is still known). The
+// embedding events are about the face's own window.
 HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, const std::function<bool()>& hostExists);
 
 // The host the face lives in, and the one message about waiting for one.

@@ -2,10 +2,30 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QString>
 
 namespace mdlClock {
 namespace {
 constexpr std::size_t kDestroyedKept = 4;
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropTrayMappedWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("setNetWmStateOnUnmappedWindow() called on mapped window")))
+        return;
+    if (g_previousHandler != nullptr)
+        g_previousHandler(type, context, message);
+}
+} // namespace
+
+void HostWatch::quietAboutTrayMappedWindows()
+{
+    static const bool installed = [] {
+        g_previousHandler = qInstallMessageHandler(dropTrayMappedWarning);
+        return true;
+    }();
+    (void)installed;
 }
 
 HostWatch::HostWatch(platform::NativeWindows& native, platform::HostEventHandler handler, QObject* parent)

@@ -34,6 +34,11 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // A tray maps its icons itself, so the toolkit finds the window mapped already when it
+    // shows it, and warns of an internal error each time; the warning is dropped, every other
+    // message goes on as before.
+    static void quietAboutTrayMappedWindows();
+
 private:
     void readEvents();
 

@@ -32,9 +32,14 @@ struct HostEvent {
     enum class Kind {
         WindowsAppeared, // new top-level windows, or the shell made its taskbar anew
         WindowGone,      // a window given to watchForEnd (or a top-level window) was destroyed
+        TrayAnnounced,   // a new system tray took the screen's tray selection
+        Embedded,        // a window given to watchForEnd was re-parented into parent
+        Released,        // a window given to watchForEnd was re-parented back to the root
+        Reshaped,        // a window given to watchForEnd was moved or resized
     };
     Kind kind = Kind::WindowsAppeared;
-    WindowHandle window = kNullWindow; // the window gone
+    WindowHandle window = kNullWindow; // the window gone, embedded, released or reshaped
+    WindowHandle parent = kNullWindow; // where an embedded window went
 };
 using HostEventHandler = std::function<void(const HostEvent&)>;
 
@@ -53,7 +58,8 @@ public:
     virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
 
     // The first window of the class (ignoring case) anywhere below ancestor, searched level by
-    // level; a null ancestor searches the trees of all top-level windows.
+    // level; a null ancestor searches the trees of all top-level windows. On X11 only a viewable
+    // window counts: toolkits leave a hidden leader window of the program's class at the top.
     virtual WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) = 0;
 
     // Whether the handle names a window that exists now.
@@ -75,6 +81,20 @@ public:
     // request about the window gave: what a toolkit's calls give after the window was
     // destroyed under it together with its host.
     virtual bool isErrorAbout(const void* nativeEvent, WindowHandle window) = 0;
+
+    // The system tray of the screen (the owner of the freedesktop tray selection), or the null
+    // handle where there is none, or no such protocol (Win32).
+    virtual WindowHandle findSystemTray() { return kNullWindow; }
+    // Whether the tray asks its icons for a visual with an alpha channel (32-bit).
+    virtual bool trayOffersAlpha(WindowHandle /*tray*/) { return false; }
+    // Asks the tray to embed icon, an unmapped window of ours, as an icon of width x height
+    // device pixels: the size as minimum, maximum and base size hints and the embedding info
+    // go on the window first, then the dock request to the tray. With parentBackground the
+    // window shows its new parent's background wherever nothing is painted.
+    virtual void requestTrayDock(WindowHandle /*tray*/, WindowHandle /*icon*/, int /*width*/, int /*height*/,
+        bool /*parentBackground*/)
+    {
+    }
 
     // Puts one keystroke (press and release) of a letter key into the system's keyboard
     // input, as if typed, and returns without waiting for it to be handled.

@@ -60,7 +60,7 @@ class TaskbarGoesAway(faultcase.FaultTestCase):
             self.assertEqual(outcome.kind, "window", trayface.stderr_text())
             self.expect_idle(trayface, faultcase.SETTLE)
             self.assertEqual(trayface.stderr_text().splitlines(),
-                             ["trayface: no taskbar clock window found; waiting for one to appear"])
+                             ["trayface: nothing to dock into (no taskbar clock window, no system tray); waiting for one to appear"])
             self.assertEqual(harness.parent(self.display, outcome.window), harness.root_window(self.display))
             # 30 twips wide and 0 high: 2 x 0 pixels, which X cannot show.
             self.assertEqual(harness.geometry(self.display, outcome.window).width, 2)

@@ -92,6 +92,7 @@ class Entries(unittest.TestCase):
         self.assertFalse(binary.exists())
         self.assertFalse((home.prefix / "Help").exists())
         self.assertEqual(sorted(p.name for p in (home.prefix / "Data").iterdir()), sorted(USER_FILES))
+        self.assertEqual(sorted(p.name for p in home.prefix.iterdir()), [".trayface-installed", "Data"])
 
         home.install("--uninstall", "--purge")
         self.assertFalse(home.prefix.exists())
@@ -104,8 +105,30 @@ class Entries(unittest.TestCase):
     def test_uninstall_leaves_entries_it_did_not_write(self):
         self.home.menu_entry.parent.mkdir(parents=True)
         self.home.menu_entry.write_text("[Desktop Entry]\nType=Application\nName=someone else's\nExec=true\n")
-        self.home.install("--uninstall")
+        with self.assertRaises(harness.HarnessError):  # nothing of ours was installed there
+            self.home.install("--uninstall")
         self.assertIn("someone else's", self.home.menu_entry.read_text())
+
+    def test_uninstall_in_a_folder_it_did_not_install_removes_nothing(self):
+        # A mistyped prefix: the user's own Help/ and Data/ there must survive even --purge.
+        folder = self.home.path / "projects"
+        for name in ("Help/notes.txt", "Data/table.csv", "trayface"):
+            (folder / name).parent.mkdir(parents=True, exist_ok=True)
+            (folder / name).write_text("the user's")
+        with self.assertRaises(harness.HarnessError):
+            self.home.install("--uninstall", "--purge", "--prefix", str(folder))
+        for name in ("Help/notes.txt", "Data/table.csv", "trayface"):
+            self.assertEqual((folder / name).read_text(), "the user's")
+
+    def test_entries_quote_a_folder_with_special_characters(self):
+        prefix = self.home.path / 'a b$c`d"e\\f%g'
+        self.home.install("--prefix", str(prefix))
+        entry = read_entry(self.home.menu_entry)
+        # Desktop-entry escapes: \\ for a backslash in a quoted argument, \\$ \\` \\" before those signs, %% for %.
+        self.assertEqual(entry["Exec"], '"' + str(self.home.path) + '/a b\\\\$c\\\\`d\\\\"e\\\\\\\\f%%g/trayface"')
+        self.assertEqual(entry["Path"], str(self.home.path) + '/a b$c`d"e\\\\f%g')
+        self.home.install("--uninstall", "--purge", "--prefix", str(prefix))
+        self.assertFalse(prefix.exists())
 
     def test_wrong_arguments_are_refused(self):
         for args in (("--purge",), ("--prefix",), ("--sideways",)):

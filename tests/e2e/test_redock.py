@@ -15,7 +15,7 @@ from clockui import FACE_ORIGIN, FACE_SIZE, MENU_TITLE, record_colour, skin_reco
 
 MAIN_TITLE = "Form1"
 DOCK_DEADLINE = 1.0  # seconds from the taskbar's windows to the docked face
-WAITING_LINE = "trayface: no taskbar clock window found; waiting for one to appear"
+WAITING_LINE = "trayface: nothing to dock into (no taskbar clock window, no system tray); waiting for one to appear"
 GREEN_BOLD = skin_record("DejaVu Sans", 10, 0x0000FF00, bold=True, italic=False)
 # Taskbars the rounds go through: where the clock is, and how tall, changes each time.
 TASKBARS = [(), ("--top",), ("--height", "40", "--clock-height", "36"), ("--clock-width", "70")]

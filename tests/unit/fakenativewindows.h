@@ -75,6 +75,12 @@ public:
 
     void typeKey(char letter) override { typed.push_back(letter); }
 
+    platform::WindowHandle findSystemTray() override { return systemTray; }
+    void requestTrayDock(platform::WindowHandle tray, platform::WindowHandle icon, int width, int height, bool) override
+    {
+        dockRequests.push_back({ tray, icon, width, height });
+    }
+
     // Destroys the window and everything below it.
     void remove(platform::WindowHandle window)
     {
@@ -93,6 +99,12 @@ public:
     std::vector<std::pair<platform::WindowHandle, std::string>> searches;
     std::string typed;
     std::vector<platform::WindowHandle> watched;
+    platform::WindowHandle systemTray = platform::kNullWindow;
+    struct DockRequest {
+        platform::WindowHandle tray, icon;
+        int width, height;
+    };
+    std::vector<DockRequest> dockRequests;
     platform::HostEventHandler hostHandler;
 
 private:

@@ -215,6 +215,33 @@ TEST_F(FrmMainTest, MatesClockHostsTheFaceWhereNoTaskbarClockIs)
     EXPECT_EQ(form->size(), QSize(76, 22)); // 80 x 24 pixels: 1150 x 336 twips, whole pixels inside
 }
 
+TEST_F(FrmMainTest, WhereOnlyATrayIsTheFaceAsksToBeAnIconAndWaitsToBeTakenIn)
+{
+    native.systemTray = 0x7000;
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::Tray);
+    ASSERT_EQ(native.dockRequests.size(), 1u);
+    EXPECT_EQ(native.dockRequests[0].tray, platform::WindowHandle(0x7000));
+    EXPECT_EQ(native.dockRequests[0].icon, platform::WindowHandle(form->winId()));
+    EXPECT_EQ(std::pair(native.dockRequests[0].width, native.dockRequests[0].height), std::pair(58, 28));
+    EXPECT_EQ(form->size(), QSize(58, 28));
+    EXPECT_FALSE(form->isVisible()); // shown only once the tray has taken the window in
+
+    // A tray's ending: given back to the root, the window goes; the next tray gets a new one.
+    native.systemTray = platform::kNullWindow;
+    native.report(platform::HostEvent::Kind::Released, native.dockRequests[0].icon);
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::None);
+    EXPECT_FALSE(form->isVisible());
+    native.systemTray = 0x7100;
+    native.report(platform::HostEvent::Kind::TrayAnnounced, 0x7100);
+    ASSERT_EQ(native.dockRequests.size(), 2u);
+    EXPECT_EQ(native.dockRequests[1].tray, platform::WindowHandle(0x7100));
+    EXPECT_EQ(form->host(), (mdlClock::Host { mdlClock::HostKind::Tray, 0x7100 }));
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)
 {
     QFile::remove(dir.file(QStringLiteral("Data/Skinpic.pic")));

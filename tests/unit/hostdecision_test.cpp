@@ -13,6 +13,8 @@ using Kind = platform::HostEvent::Kind;
 constexpr platform::WindowHandle kClock = 0x400007;
 constexpr platform::WindowHandle kApplet = 0x600012;
 constexpr platform::WindowHandle kOther = 0x800001;
+constexpr platform::WindowHandle kTray = 0xA00003;
+constexpr platform::WindowHandle kIcon = 0xC00006;
 
 TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
 {
@@ -26,6 +28,9 @@ TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
         { "only the taskbar clock", { kClock, 0 }, { HostKind::TaskbarClock, kClock } },
         { "only MATE's clock", { 0, kApplet }, { HostKind::ClockApplet, kApplet } },
         { "both", { kClock, kApplet }, { HostKind::TaskbarClock, kClock } },
+        { "only a tray", { 0, 0, kTray }, { HostKind::Tray, kTray } },
+        { "MATE's clock and its tray", { 0, kApplet, kTray }, { HostKind::ClockApplet, kApplet } },
+        { "all three", { kClock, kApplet, kTray }, { HostKind::TaskbarClock, kClock } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(mdlClock::chooseHost(c.search), c.host) << c.what;
@@ -34,6 +39,7 @@ TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
 TEST(HostDecision, WhatEachEventMeans)
 {
     const Host docked { HostKind::TaskbarClock, kClock };
+    const Host inTray { HostKind::Tray, kTray };
     struct Case {
         const char* what;
         Host current;
@@ -51,6 +57,19 @@ TEST(HostDecision, WhatEachEventMeans)
         { "docked, a new taskbar and the host gone", docked, { Kind::WindowsAppeared, 0 }, false, HostAction::Leave },
         { "in MATE's clock, it goes", { HostKind::ClockApplet, kApplet }, { Kind::WindowGone, kApplet }, false,
             HostAction::Leave },
+        { "docked, the clock grows", docked, { Kind::Reshaped, kClock }, true, HostAction::Refit },
+        { "docked, another window moves", docked, { Kind::Reshaped, kOther }, true, HostAction::Keep },
+        { "waiting, a tray announces itself", {}, { Kind::TrayAnnounced, kTray }, false, HostAction::Search },
+        { "docked in a clock, a tray announces itself", docked, { Kind::TrayAnnounced, kTray }, true,
+            HostAction::Keep },
+        { "in a tray, it goes", inTray, { Kind::WindowGone, kTray }, false, HostAction::Leave },
+        { "in a tray, taken in", inTray, { Kind::Embedded, kIcon, kTray }, true, HostAction::Embed },
+        { "in a tray, given back to the root", inTray, { Kind::Released, kIcon }, true, HostAction::Leave },
+        { "in a tray, a new one replaces it", inTray, { Kind::TrayAnnounced, kOther }, false, HostAction::Leave },
+        { "in a tray, it announces itself again", inTray, { Kind::TrayAnnounced, kTray }, true, HostAction::Keep },
+        { "in a tray, it lays icons out", inTray, { Kind::Reshaped, kTray }, true, HostAction::Keep },
+        { "in a clock, embedding news", docked, { Kind::Embedded, kIcon, kClock }, true, HostAction::Keep },
+        { "in a clock, released", docked, { Kind::Released, kIcon }, true, HostAction::Keep },
     };
     for (const Case& c : cases) {
         int asked = 0;
@@ -60,7 +79,9 @@ TEST(HostDecision, WhatEachEventMeans)
         });
         EXPECT_EQ(action, c.action) << c.what;
         // Asking costs a round trip to the window system; only a new taskbar needs it.
-        const bool needsAsking = c.current.kind != HostKind::None && c.event.kind == Kind::WindowsAppeared;
+        const bool announced = c.event.kind == Kind::WindowsAppeared
+            || (c.event.kind == Kind::TrayAnnounced && c.current.kind == HostKind::Tray);
+        const bool needsAsking = c.current.kind != HostKind::None && announced;
         EXPECT_EQ(asked, needsAsking ? 1 : 0) << c.what;
     }
 }

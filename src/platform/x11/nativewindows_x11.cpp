@@ -44,6 +44,9 @@ public:
         if (it.rem > 0)
             m_root = it.data->root;
         m_wmState = internAtom("WM_STATE");
+        const std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(m_screenNumber);
+        m_traySelection = internAtom(tray.c_str());
+        m_manager = internAtom("MANAGER");
     }
 
     ~X11NativeWindows() override
@@ -113,7 +116,7 @@ public:
         while (!level.empty()) {
             std::vector<xcb_window_t> next;
             for (xcb_window_t window : level) {
-                if (hasClass(window, className))
+                if (hasClass(window, className) && isViewable(window))
                     return window;
                 std::vector<xcb_window_t> below = childrenTopFirst(window);
                 next.insert(next.end(), below.begin(), below.end());
@@ -144,8 +147,9 @@ public:
                 return -1;
         }
         m_handler = std::move(handler);
-        // New top-level windows come as MapNotify of the root's children.
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // New top-level windows come as MapNotify of the root's children, a new tray's
+        // announcement as a client message to the root's structure listeners.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_watch, m_root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(m_watch);
         return xcb_get_file_descriptor(m_watch);
@@ -187,6 +191,64 @@ public:
         return reinterpret_cast<const xcb_generic_error_t*>(event)->resource_id == handle;
     }
 
+    WindowHandle findSystemTray() override
+    {
+        if (m_traySelection == XCB_ATOM_NONE)
+            return kNullWindow;
+        ReplyPtr<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_traySelection), nullptr));
+        return owner ? owner->owner : kNullWindow;
+    }
+
+    bool trayOffersAlpha(WindowHandle tray) override
+    {
+        if (tray == kNullWindow)
+            return false;
+        const xcb_atom_t property = internAtom("_NET_SYSTEM_TRAY_VISUAL");
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(tray), property, XCB_ATOM_VISUALID, 0, 1),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+            return false;
+        const xcb_visualid_t visual = *static_cast<const xcb_visualid_t*>(xcb_get_property_value(reply.get()));
+        return depthOfVisual(visual) == 32;
+    }
+
+    void requestTrayDock(WindowHandle tray, WindowHandle icon, int width, int height, bool parentBackground) override
+    {
+        if (tray == kNullWindow || icon == kNullWindow)
+            return;
+        const auto window = static_cast<xcb_window_t>(icon);
+        // WM_NORMAL_HINTS (ICCCM 4.1.2.3): flags, 4 obsolete fields, then min, max, increments,
+        // aspects, base, gravity. Trays size an icon by its minimum or base size.
+        enum : std::uint32_t { kPSize = 1 << 3, kPMinSize = 1 << 4, kPMaxSize = 1 << 5, kPBaseSize = 1 << 8 };
+        const auto w = static_cast<std::uint32_t>(width);
+        const auto h = static_cast<std::uint32_t>(height);
+        const std::uint32_t hints[18] = { kPSize | kPMinSize | kPMaxSize | kPBaseSize, 0, 0, w, h, w, h, w, h, 0, 0,
+            0, 0, 0, 0, w, h, 0 };
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        // _XEMBED_INFO: protocol version 0, and the embedder maps the window once it is in.
+        const xcb_atom_t xembedInfo = internAtom("_XEMBED_INFO");
+        const std::uint32_t info[2] = { 0, 1 };
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, xembedInfo, xembedInfo, 32, 2, info);
+        if (parentBackground) {
+            const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+            xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &background);
+        }
+
+        xcb_client_message_event_t request {};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = static_cast<xcb_window_t>(tray);
+        request.type = internAtom("_NET_SYSTEM_TRAY_OPCODE");
+        request.data.data32[0] = XCB_CURRENT_TIME;
+        request.data.data32[1] = 0; // SYSTEM_TRAY_REQUEST_DOCK
+        request.data.data32[2] = window;
+        xcb_send_event(m_connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+        xcb_flush(m_connection);
+    }
+
     void typeKey(char letter) override
     {
         if (m_root == XCB_WINDOW_NONE)
@@ -215,12 +277,50 @@ private:
             if (reinterpret_cast<const xcb_map_notify_event_t&>(event).event == m_root)
                 return HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow };
             return std::nullopt;
+        case XCB_CLIENT_MESSAGE: {
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (message.type == m_manager && message.format == 32 && message.data.data32[1] == m_traySelection)
+                return HostEvent { HostEvent::Kind::TrayAnnounced, message.data.data32[2] };
+            return std::nullopt;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            // Only what a window given to watchForEnd hears of itself, not the root's news of
+            // its children.
+            const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            if (reparent.event != reparent.window)
+                return std::nullopt;
+            if (reparent.parent == m_root)
+                return HostEvent { HostEvent::Kind::Released, reparent.window };
+            return HostEvent { HostEvent::Kind::Embedded, reparent.window, reparent.parent };
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if (configure.event != configure.window)
+                return std::nullopt;
+            return HostEvent { HostEvent::Kind::Reshaped, configure.window };
+        }
         case XCB_DESTROY_NOTIFY:
             return HostEvent { HostEvent::Kind::WindowGone,
                 reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window };
         default:
             return std::nullopt;
         }
+    }
+
+    std::uint8_t depthOfVisual(xcb_visualid_t visual) const
+    {
+        for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); screen.rem > 0;
+             xcb_screen_next(&screen)) {
+            for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0;
+                 xcb_depth_next(&depth)) {
+                for (xcb_visualtype_iterator_t type = xcb_depth_visuals_iterator(depth.data); type.rem > 0;
+                     xcb_visualtype_next(&type)) {
+                    if (type.data->visual_id == visual)
+                        return depth.data->depth;
+                }
+            }
+        }
+        return 0;
     }
 
     xcb_atom_t internAtom(const char* name)
@@ -243,6 +343,13 @@ private:
         std::vector<xcb_window_t> result(children, children + xcb_query_tree_children_length(tree.get()));
         std::reverse(result.begin(), result.end());
         return result;
+    }
+
+    bool isViewable(xcb_window_t window)
+    {
+        ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
     bool hasProperty(xcb_window_t window, xcb_atom_t property)
@@ -316,6 +423,8 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_atom_t m_wmState = XCB_ATOM_NONE;
+    xcb_atom_t m_traySelection = XCB_ATOM_NONE;
+    xcb_atom_t m_manager = XCB_ATOM_NONE;
     xcb_connection_t* m_watch = nullptr;
     HostEventHandler m_handler;
 };

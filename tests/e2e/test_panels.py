@@ -1,0 +1,171 @@
+"""The face on real Linux panels: where there is no taskbar clock it docks into MATE's clock,
+or else as an icon into the panel's system tray, at the size the tray grants, showing its
+picture and text; it follows the tray when the panel restarts, never left on the desktop."""
+
+from __future__ import annotations
+
+import time
+import unittest
+
+import harness
+import panels
+from clockui import FACE_BLUE, MENU_TITLE
+
+MAIN_TITLE = "Form1"
+DOCK_TIMEOUT = 10.0
+
+
+class FaceInPanel(panels.PanelTestCase):
+    panel_class: type = None
+    options: dict = {}
+    granted: tuple = None  # the size the tray gives the face
+    face_at: tuple = None  # the picture's top-left corner inside the icon
+
+    def setUp(self):
+        self.panel = self.start_panel(self.panel_class, **self.options)
+        self.app = self.make_app_dir()
+        self.trayface = self.start_trayface(self.app)
+
+    def faces(self, visible_only: bool = True) -> list:
+        return [window for window in harness.find_windows(self.display, pid=self.trayface.pid,
+                                                          visible_only=visible_only)
+                if harness.window_name(self.display, window) == MAIN_TITLE]
+
+    def wait_docked(self) -> int:
+        """The face's window, viewable inside the panel, once its size has stayed the same."""
+        root = harness.root_window(self.display)
+        last = None
+
+        def docked():
+            nonlocal last
+            for window in self.faces():
+                if harness.parent(self.display, window) != root:
+                    rect = harness.geometry(self.display, window)
+                    if rect == last:
+                        return window
+                    last = rect
+            return None
+        return harness.wait_until(docked, DOCK_TIMEOUT, interval=0.2,
+                                  message=f"the face did not dock\nstderr:\n{self.trayface.stderr_text()}")
+
+    def assert_face_shown(self, window: int) -> harness.Capture:
+        """The picture at its corner, and the time's text over it."""
+        rect = harness.geometry(self.display, window)
+        self.assertEqual((rect.width, rect.height), self.granted)
+        def with_picture():
+            capture = harness.capture_window(self.display, window)
+            return capture if capture.count(FACE_BLUE, tolerance=40) > 0 else None
+        capture = harness.wait_until(with_picture, 5, message="no face picture in the icon")
+        x, y = self.face_at
+        self.assertTrue(harness.colours_close(capture.pixel(x + 1, y + 1), FACE_BLUE, 60), capture.pixel(x + 1, y + 1))
+        # The text comes with the first tick: white over the blue picture.
+        harness.wait_until(lambda: harness.capture_window(self.display, window).count((255, 255, 255), 60) >= 10, 5,
+                           message="no text on the face")
+        path = self.app.path / f"{type(self).__name__}.png"
+        harness.screenshot(self.display, path, self.panel.rect)
+        return capture
+
+    def assert_no_stray_window(self, seconds: float) -> None:
+        """For a while, no window of ours shows on the desktop outside a panel."""
+        root = harness.root_window(self.display)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            stray = [window for window in self.faces() if harness.parent(self.display, window) == root]
+            self.assertEqual(stray, [], "a face window left on the desktop")
+            time.sleep(0.05)
+
+    def test_docks_at_the_granted_size_with_picture_and_text(self):
+        window = self.wait_docked()
+        self.assert_face_shown(window)
+        panel = self.panel.rect
+        placed = harness.geometry(self.display, window)
+        self.assertTrue(panel.contains(placed.x, placed.y) and panel.contains(placed.right - 1, placed.bottom - 1))
+        self.assertEqual(self.trayface.stderr_text(), "")
+
+    def test_restarted_panel_gets_the_face_back(self):
+        self.wait_docked()
+        self.panel.stop()  # a clean end: xfce4-panel and MATE ask their icons to close
+        self.assert_no_stray_window(1.0)
+        self.assertTrue(self.trayface.running, self.trayface.stderr_text())
+        self.panel.start()
+        window = self.wait_docked()
+        self.assert_face_shown(window)
+        self.assertTrue(self.trayface.running)
+
+
+class Trayer(FaceInPanel):
+    panel_class = panels.Trayer
+    granted = (58, 28)
+    face_at = (6, 8)
+
+    def test_a_click_opens_the_menu_at_the_face(self):
+        window = self.wait_docked()
+        rect = harness.geometry(self.display, window)
+        harness.mouse_click(self.display, x=rect.x + 10, y=rect.y + 12)
+        menu = harness.wait_for_window(self.display, name=MENU_TITLE, visible_only=True, timeout=5)
+        placed = harness.geometry(self.display, menu)
+        self.assertLess(abs(placed.x - (rect.x + 10)), 200)
+        self.assertLessEqual(placed.y, rect.y + 12)
+
+    def test_killed_and_started_again_the_face_comes_back(self):
+        self.wait_docked()
+        self.panel.kill()
+        self.assert_no_stray_window(1.0)
+        self.panel.start()
+        self.assert_face_shown(self.wait_docked())
+
+
+class XfceRectangularIcons(FaceInPanel):
+    panel_class = panels.XfcePanel
+    granted = (58, 28)
+    face_at = (6, 8)
+
+
+class XfceSquareIcons(FaceInPanel):
+    panel_class = panels.XfcePanel
+    options = {"square_icons": True}
+    granted = (28, 28)
+    face_at = (2, 8)
+
+
+class Tint2(FaceInPanel):
+    panel_class = panels.Tint2
+    granted = (22, 22)
+    face_at = (2, 6)
+
+
+class LxPanel(FaceInPanel):
+    panel_class = panels.LxPanel
+    granted = (24, 24)
+    face_at = (2, 6)
+
+
+class MatePanel(panels.PanelTestCase):
+    """MATE's clock applet hosts the face as a taskbar clock does."""
+
+    def test_the_face_covers_the_clock_applet(self):
+        panel = self.start_panel(panels.MatePanel, size=28)
+        app = self.make_app_dir()
+        trayface = self.start_trayface(app)
+        clock = panel.clock_window
+
+        def docked():
+            for window in harness.find_windows(self.display, pid=trayface.pid, visible_only=True):
+                if harness.parent(self.display, window) == clock:
+                    return window
+            return None
+        window = harness.wait_until(docked, DOCK_TIMEOUT, message=trayface.stderr_text())
+        clock_rect = harness.geometry(self.display, clock)
+        rect = harness.geometry(self.display, window)
+        self.assertEqual((rect.x, rect.y), (clock_rect.x, clock_rect.y))
+        self.assertEqual((rect.width, rect.height),
+                         ((clock_rect.width * 14 + 30) // 15, clock_rect.height * 14 // 15))
+        capture = harness.capture_window(self.display, window)
+        self.assertTrue(harness.colours_close(capture.pixel(7, 9), FACE_BLUE, 60))
+        harness.screenshot(self.display, app.path / "mate.png", panel.rect)
+
+
+del FaceInPanel
+
+if __name__ == "__main__":
+    unittest.main()
