@@ -131,6 +131,13 @@ void FrmMain::dock(const mdlClock::Host& host)
     CopyDesktop();
     // The first print: the face shows the time from its first paint on.
     tmrTime_Timer();
+#ifdef Q_OS_WIN
+    // With no host yet the window is 0 pixels high, which X cannot show at all but Qt's
+    // Windows platform turns into 160: it would stand at the screen's corner until a host
+    // comes and docks it.
+    if (host.kind == mdlClock::HostKind::None)
+        return;
+#endif
     setVisible(true);
 }
 
