@@ -1,6 +1,7 @@
 // A stand-in for the Windows taskbar, run as a process of its own as the real one is: the
 // tray window, its notification area and the clock inside it at the rectangles of
-// fixture_layout.h, plus a focused edit control in another top-level window.
+// fixture_layout.h, plus a focused edit control in another top-level window. Like the shell,
+// it tells every top-level window that a taskbar was created once its windows are shown.
 //
 // Usage: taskbar_fixture <ready-file> <typed-file>
 //   <ready-file> is created once every window is shown and the edit control has the focus;
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
     SetForegroundWindow(input);
     SetFocus(edit);
     pumpPendingMessages();
+    SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
 
     if (!writeFileAtomically(g_typedFile, "") || !writeFileAtomically(readyFile, "ready\n"))
         return fail("writing the ready and typed files");
