@@ -134,6 +134,8 @@ int main(int argc, char** argv)
 {
     // UTF-8 bytes as they are, with no carriage return added before each line feed.
     _setmode(_fileno(stdout), _O_BINARY);
+    // Rectangles in device pixels at any screen density.
+    SetProcessDPIAware();
     if (argc == 1)
         return reportStart();
     if (argc >= 2 && std::strcmp(argv[1], "windows") == 0) {

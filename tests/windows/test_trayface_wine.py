@@ -99,7 +99,7 @@ class WineTestCase(unittest.TestCase):
         # Started from the temporary folder, which is then the clock's working directory.
         return self.start(Program(exe or self.app.exe, cwd=self.app.root))
 
-    def assert_docked(self, fixture: Fixture, timeout: float = 30) -> wd.Window:
+    def assert_docked(self, fixture: Fixture, timeout: float = 30, size: tuple = DOCKED_SIZE) -> wd.Window:
         """The clock window once it shows: a child of the fixture's clock, at its corner."""
         clock = fixture.clock
 
@@ -107,7 +107,7 @@ class WineTestCase(unittest.TestCase):
             return next((w for w in wd.find(title="Form1", visible=True) if w.parent == clock.handle), None)
         face = wait_until(docked, timeout, f"no face inside {clock}: {wd.find(title='Form1')}", interval=0.2)
         self.assertEqual((face.x, face.y), (clock.x, clock.y))
-        self.assertEqual((face.width, face.height), DOCKED_SIZE)
+        self.assertEqual((face.width, face.height), size)
         return face
 
 
@@ -168,6 +168,19 @@ class TaskbarComesBack(WineTestCase):
         wd.probe("taskbar-created")
         time.sleep(1)
         self.assertEqual(self.assert_docked(fixture).handle, face.handle)
+
+
+class AtAScreenOf144Dpi(WineTestCase):
+    """At 150 % the taskbar's clock is 90 x 45 device pixels; the face keeps the proportion that
+    gives 58 x 28 in 60 x 30: 14/15 of the clock, plus two pixels of the scale on the width."""
+
+    def test_the_face_docks_inside_the_larger_clock(self):
+        wd.set_screen_dpi(144)
+        self.addCleanup(wd.set_screen_dpi, None)
+        fixture = self.start(Fixture(self.app.root, clock_size=(90, 45)))
+        self.assertEqual((fixture.clock.width, fixture.clock.height), (90, 45))
+        self.start_trayface()
+        self.assert_docked(fixture, size=(87, 42))
 
 
 class DockedTestCase(WineTestCase):

@@ -167,14 +167,25 @@ class Program:
 class Fixture(Program):
     """taskbar_fixture.exe: Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass in its own process."""
 
-    def __init__(self, folder: Path):
+    def __init__(self, folder: Path, clock_size: Optional[tuple] = None):
         self.ready = folder / "fixture.ready"
+        self.ready.unlink(missing_ok=True)
         super().__init__(TOOLS / "taskbar_fixture.exe", windows_path(self.ready),
-                         windows_path(folder / "fixture.typed"))
+                         windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()))
         wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
         if not self.running:
             raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
         self.clock = wait_for(class_name="TrayClockWClass", visible=True)
+
+
+def set_screen_dpi(dpi: Optional[int]) -> None:
+    """The screen density Wine gives the programs started from now on (None: Wine's 96)."""
+    key = r"HKCU\Control Panel\Desktop"
+    if dpi is None:
+        command = ["reg", "delete", key, "/v", "LogPixels", "/f"]
+    else:
+        command = ["reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+    subprocess.run([WINE, *command], check=dpi is not None, capture_output=True, timeout=60)
 
 
 class AppDir:
