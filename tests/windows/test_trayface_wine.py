@@ -154,6 +154,8 @@ class TaskbarComesBack(WineTestCase):
         self.assertTrue(trayface.running)
 
     def test_started_before_the_taskbar_it_docks_once_the_taskbar_starts(self):
+        # A killed clock's windows take a moment to go; they must not pass for this one's.
+        wait_until(lambda: not wd.find(title="Form1"), 20, "an earlier clock stayed")
         trayface = self.start_trayface()
         main = wd.wait_for(title="Form1", timeout=30)
         self.assertEqual(wd.find(pid=main.pid, visible=True), [])
