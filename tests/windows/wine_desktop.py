@@ -67,8 +67,18 @@ def probe(*args: str, timeout: float = 30.0) -> str:
 
 
 def windows() -> list:
+    # Listing a tree whose windows are being destroyed (a fixture just killed) can fail under
+    # Wine as a whole; the next listing sees the tree after the change.
+    for attempt in range(3):
+        try:
+            listing = probe("windows")
+            break
+        except subprocess.CalledProcessError:
+            if attempt == 2:
+                raise
+            time.sleep(0.1)
     found = []
-    for line in probe("windows").splitlines():
+    for line in listing.splitlines():
         fields, _, title = line.partition("\t")
         numbers = fields.split(" ", 10)
         if len(numbers) < 11:
