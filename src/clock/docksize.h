@@ -3,8 +3,8 @@
 // The size the clock window takes when it docks into the taskbar clock, in the clock's own
 // device pixels: 14/15 of the clock's height, and 14/15 of its width plus two pixels of the
 // scale, rounded down. At 96 dpi that is 14 twips for each pixel of the clock (60 x 30 gives
-// 58 x 28); the proportion holds at every scale, so the window always fits inside the clock
-// from its top-left corner.
+// 58 x 28); the proportion holds at every scale, so the window fits inside any clock at least
+// 30 pixels of the scale wide (every taskbar clock is) from its top-left corner.
 // Plain C++ on purpose: the Windows backend's tests check the same arithmetic.
 
 #include "platform/nativewindows.h"

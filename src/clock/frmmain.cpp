@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -120,15 +121,32 @@ void FrmMain::dock(const mdlClock::Host& host)
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
-    QApplication::processEvents();
+    {
+        // A host event that the pending events bring (Windows delivers the taskbar's broadcast
+        // to any message loop) waits until this docking is done instead of pulling the native
+        // window away beneath it.
+        const QScopedValueRollback docking(m_docking, true);
+        QApplication::processEvents();
+    }
     CopyDesktop();
     // The first print: the face shows the time from its first paint on.
     tmrTime_Timer();
+#ifdef Q_OS_WIN
+    // With no host yet the window is 0 pixels high, which X cannot show at all but Qt's
+    // Windows platform turns into 160: it would stand at the screen's corner until a host
+    // comes and docks it.
+    if (host.kind == mdlClock::HostKind::None)
+        return;
+#endif
     setVisible(true);
 }
 
 void FrmMain::hostEvent(const platform::HostEvent& event)
 {
+    if (m_docking) {
+        QMetaObject::invokeMethod(this, [this, event] { hostEvent(event); }, Qt::QueuedConnection);
+        return;
+    }
     platform::NativeWindows& native = *m_session.env().nativeWindows;
     const mdlClock::Host& current = m_hosts.current();
     const auto exists = [&native, current] {

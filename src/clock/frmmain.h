@@ -82,6 +82,7 @@ private:
     QElapsedTimer m_tipShown;
     QString m_tipText;
     bool m_reprintPending = false;
+    bool m_docking = false; // inside dock()'s letting pending events run
     QImage m_backdrop;
     platform::ScreenRect m_clockRect;
     mdlClock::HostDecision m_hosts;

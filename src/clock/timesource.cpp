@@ -61,8 +61,10 @@ void SystemTimeSource::wakeAt(qint64 at)
     if (m_alarm && m_alarm->arm(at))
         return;
     if (m_timer == nullptr) {
-        // The system refused the alarm: a timer does the work from now on.
-        m_alarmNotifier->setEnabled(false);
+        // No alarm, or the system refused it: a timer does the work from now on. The notifier
+        // goes before the descriptor it watches is closed.
+        delete m_alarmNotifier;
+        m_alarmNotifier = nullptr;
         m_alarm.reset();
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);

@@ -1,19 +1,22 @@
 #include "menu/tasktimer.h"
 
+#include "toolkit/ansicodepage.h"
 #include "toolkit/apppath.h"
+
+#ifdef _WIN32
+#include "platform/winsystem.h"
+#endif
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStringDecoder>
 
 namespace menu {
 
 QString taskTimerProgram(const QByteArray& timerFileContent)
 {
-    QStringDecoder decoder("windows-1251");
-    const QString folder = decoder.decode(timerFileContent);
+    const QString folder = toolkit::AnsiCodePage::system().decode(timerFileContent);
     return folder + QDir::separator() + QStringLiteral("Timer.exe");
 }
 
@@ -27,6 +30,17 @@ QString shownPath(const QString& path)
     if (path.size() <= 2 * kKept)
         return path;
     return path.left(kKept) + QStringLiteral("…") + path.right(kKept);
+}
+
+// Without arguments, in this process's working directory, never through a shell; the process
+// id is not kept. On Windows its window comes up shown normally, as a person's start gives it.
+bool startProgram(const QString& program)
+{
+#ifdef _WIN32
+    return platform::win::startProgramShownNormally(std::u16string_view(reinterpret_cast<const char16_t*>(program.utf16()), std::size_t(program.size())));
+#else
+    return QProcess::startDetached(program, {}, QString());
+#endif
 }
 
 } // namespace
@@ -48,8 +62,7 @@ std::optional<QString> launchTaskTimer(const QString& appDir)
         return unreadable;
 
     const QString program = taskTimerProgram(content);
-    // An empty working directory leaves the new process in ours; the process id is not kept.
-    if (!QProcess::startDetached(program, {}, QString()))
+    if (!startProgram(program))
         return QStringLiteral("Не удалось запустить таймер задач:\n%1").arg(shownPath(program));
     return std::nullopt;
 }

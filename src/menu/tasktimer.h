@@ -8,8 +8,8 @@
 namespace menu {
 
 // The task timer program inside the folder that Data\Timer.txt names: the file's bytes as
-// windows-1251 text, exactly as read (spaces, line breaks, a trailing separator kept), then
-// the native separator and "Timer.exe".
+// text in the ANSI code page, exactly as read (spaces, line breaks, a trailing separator
+// kept), then the native separator and "Timer.exe" (on Windows "\Timer.exe").
 QString taskTimerProgram(const QByteArray& timerFileContent);
 
 // Starts the task timer named by the application directory's Data\Timer.txt, detached, with

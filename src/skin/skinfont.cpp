@@ -1,7 +1,5 @@
 #include "skin/skinfont.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -35,7 +33,6 @@ QString SkinFont::trimmedName() const
 namespace skin {
 namespace {
 
-constexpr const char* kCodePage = "windows-1251";
 constexpr int kSizeOffset = 20;
 constexpr int kColorOffset = 22;
 constexpr int kBoldOffset = 26;
@@ -43,18 +40,14 @@ constexpr int kItalicOffset = 28;
 
 } // namespace
 
-QByteArray encodeRecord(const SkinFont& record)
+QByteArray encodeRecord(const SkinFont& record, const toolkit::AnsiCodePage& codePage)
 {
     QByteArray bytes(kRecordSize, '\0');
-    // One byte per character; a character the code page lacks becomes '?'. The converter
-    // marks those with SUB (0x1A), one for each code point.
+    // One byte per character; a character the code page lacks becomes '?'.
     const QString name = record.nameField();
     for (qsizetype i = 0; i < name.size(); ++i) {
         const qsizetype length = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
-        QStringEncoder encoder(kCodePage);
-        const QByteArray encoded = encoder.encode(QStringView(name).mid(i, length));
-        const bool substituted = encoder.hasError() || encoded.size() != 1 || (encoded[0] == '\x1A' && name[i] != QChar(0x1A));
-        bytes[i] = substituted ? '?' : encoded[0];
+        bytes[i] = codePage.encodeCharacter(QStringView(name).mid(i, length)).value_or('?');
         if (length == 2)
             bytes[++i] = '?';
     }
@@ -66,14 +59,13 @@ QByteArray encodeRecord(const SkinFont& record)
     return bytes;
 }
 
-SkinFont decodeRecord(QByteArrayView bytes)
+SkinFont decodeRecord(QByteArrayView bytes, const toolkit::AnsiCodePage& codePage)
 {
     QByteArray padded(kRecordSize, '\0');
     std::copy_n(bytes.data(), std::min<qsizetype>(bytes.size(), kRecordSize), padded.data());
 
     SkinFont record;
-    QStringDecoder decoder(kCodePage);
-    const QString name = decoder.decode(QByteArrayView(padded.constData(), SkinFont::kNameLength));
+    const QString name = codePage.decode(QByteArrayView(padded.constData(), SkinFont::kNameLength));
     for (int i = 0; i < SkinFont::kNameLength; ++i)
         record.Name[std::size_t(i)] = i < name.size() ? name[i].unicode() : u'\0';
     const char* data = padded.constData();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/ansicodepage.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -31,11 +33,11 @@ struct SkinFont {
 namespace skin {
 
 // The record as it lies in Data\Skinfont.dat: 30 bytes, packed, little-endian, the name in
-// windows-1251.
+// the ANSI code page, one byte per character.
 inline constexpr int kRecordSize = 30;
 
-QByteArray encodeRecord(const SkinFont& record);
+QByteArray encodeRecord(const SkinFont& record, const toolkit::AnsiCodePage& codePage = toolkit::AnsiCodePage::system());
 // Bytes past the end of the data read as zeros; bytes past the record are ignored.
-SkinFont decodeRecord(QByteArrayView bytes);
+SkinFont decodeRecord(QByteArrayView bytes, const toolkit::AnsiCodePage& codePage = toolkit::AnsiCodePage::system());
 
 } // namespace skin

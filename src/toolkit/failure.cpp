@@ -15,6 +15,8 @@ int failureNumber(Failure failure)
 QString failureDescription(Failure failure)
 {
     switch (failure) {
+    case Failure::NoCodePage:
+        return QStringLiteral("Нет преобразования текста для кодовой страницы");
     case Failure::FileNotFound:
         return QStringLiteral("Файл не найден");
     case Failure::DeviceIo:

@@ -8,6 +8,7 @@ namespace toolkit {
 
 // The failures the program reports before it ends, with the error numbers the box shows.
 enum class Failure {
+    NoCodePage = 5, // no converter for the code page of the program's files
     FileNotFound = 53,
     DeviceIo = 57,
     DiskFull = 61,

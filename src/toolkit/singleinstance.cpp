@@ -39,7 +39,13 @@ bool SingleInstance::anotherIsRunning()
 
 QString SingleInstance::lockPath(const QString& appDir, const QString& session)
 {
+#ifdef Q_OS_WIN
+    // Windows has no runtime folder; Qt's stands for it with the user's home folder, where
+    // the locks of ended clocks would pile up. The user's temporary folder is the place.
+    QString runtimeDir;
+#else
     QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
     if (runtimeDir.isEmpty())
         runtimeDir = QDir::tempPath();
     // The two parts are kept apart by a character no session name or path holds.

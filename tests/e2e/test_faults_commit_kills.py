@@ -5,6 +5,7 @@ and the picture file is a complete BMP of the same round or the one before it.""
 
 from __future__ import annotations
 
+import fcntl
 import os
 import random
 import select
@@ -195,14 +196,29 @@ class CommitKilledPartWay(unittest.TestCase):
         self.assertEqual(self.replacements(), [])
         self.check_users_files()
 
+    def held_by_a_save(self, name: str) -> bool:
+        try:
+            fd = os.open(self.app_dir / "Data" / name, os.O_RDONLY)
+        except FileNotFoundError:
+            return False
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            return True
+        finally:
+            os.close(fd)
+        return False
+
     def test_a_second_start_leaves_a_save_in_progress_alone(self) -> None:
         figures.add("cases")
         first = self.start_loop(1)
         self.addCleanup(first.kill)
-        # Stopped part-way through a save: stop it until a replacement of its own lies in Data.
+        # Stopped part-way through a save: stop it until a replacement of its own lies in Data,
+        # held by the save. Caught between creating the file and locking it, the save has not
+        # claimed it yet: a start may take it then, and the save makes another.
         for _ in range(500):
             first.send_signal(signal.SIGSTOP)
-            in_progress = self.replacements()
+            in_progress = [name for name in self.replacements() if self.held_by_a_save(name)]
             if in_progress:
                 break
             first.send_signal(signal.SIGCONT)

@@ -202,6 +202,27 @@ TEST_F(FrmMainTest, DocksWhenATaskbarAppearsAndAgainAfterItWentAway)
     EXPECT_EQ(form->picScr().printedText(), QStringList { QStringLiteral("10:02") });
 }
 
+TEST_F(FrmMainTest, AHostEventDuringTheDockingWaitsUntilTheDockingIsDone)
+{
+    // The taskbar goes away while the start-up lets pending events run (on Windows its
+    // broadcasts reach any message loop): the face must not be shown afterwards as a stray
+    // top-level window, but leave the host once the docking is done.
+    const auto taskbar = native.addTaskbar({ 964, 738, 1024, 768 });
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, taskbar] {
+            native.remove(native.findTopLevel("Shell_TrayWnd"));
+            native.report(platform::HostEvent::Kind::WindowGone, taskbar);
+        },
+        Qt::QueuedConnection);
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->dockedInto(), platform::kNullWindow);
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(FrmMainTest, MatesClockHostsTheFaceWhereNoTaskbarClockIs)
 {
     const auto panel = native.add(platform::kNullWindow, "Mate-panel", { 0, 0, 1024, 24 });

@@ -112,3 +112,23 @@ TEST(SkinRecord, ShortDataReadsAsZerosAndBytesPastTheRecordAreIgnored)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnsiCodePage, TheSystemsIsWindows1251AndAvailable)
+{
+    const toolkit::AnsiCodePage& codePage = toolkit::AnsiCodePage::system();
+    EXPECT_TRUE(codePage.available());
+    EXPECT_EQ(codePage.name(), QStringLiteral("windows-1251"));
+    EXPECT_EQ(codePage.encodeCharacter(u"Ш"), std::optional<char>('\xD8'));
+    EXPECT_EQ(codePage.encodeCharacter(u"\u4E2D"), std::nullopt);
+    EXPECT_EQ(codePage.decode("\xD8\xA8"), QStringLiteral("ШЁ"));
+}
+
+TEST(AnsiCodePage, OneWithoutAConverterSaysSo)
+{
+    EXPECT_FALSE(toolkit::AnsiCodePage::named("x-no-such-code-page").available());
+    EXPECT_FALSE(toolkit::AnsiCodePage::named(QByteArray()).available());
+}
+
+} // namespace

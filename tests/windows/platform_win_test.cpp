@@ -5,6 +5,7 @@
 #include "fixture_layout.h"
 #include "platform/nativewindows.h"
 #include "platform/wallclock.h"
+#include "platform/winsystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -454,6 +455,39 @@ TEST(WallClock, TheClockAndSettingsMessagesAreClockChanges)
     EXPECT_FALSE(platform::isClockChangeMessage(nullptr));
     EXPECT_EQ(platform::createWallClockAlarm(), nullptr);
     EXPECT_EQ(platform::createFileWatch("C:\\Windows\\localtime"), nullptr);
+}
+
+// The stage runs Wine under a Russian locale, whose ANSI code page is windows-1251.
+class AnsiCodePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (GetACP() != 1251)
+            GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1251 (run under ru_RU)";
+    }
+};
+
+TEST_F(AnsiCodePageTest, CyrillicGoesBothWaysOneBytePerLetter)
+{
+    ASSERT_TRUE(platform::win::ansiCodePageAvailable());
+    const std::string bytes = "\xd8\xf0\xe8\xf4\xf2 1"; // "Шрифт 1"
+    EXPECT_EQ(platform::win::ansiToUtf16(bytes), u"Шрифт 1");
+    EXPECT_EQ(platform::win::utf16ToAnsi(u"Шрифт 1"), bytes);
+    EXPECT_EQ(platform::win::utf16ToAnsi(u"\u20AC"), "\x88"); // the euro sign is in 1251
+    EXPECT_EQ(platform::win::ansiToUtf16(""), u"");
+}
+
+TEST_F(AnsiCodePageTest, CharactersTheCodePageLacksGiveNothingNotABestFit)
+{
+    // Best fit would turn é into e, and the default character would give '?'.
+    for (const std::u16string_view text : { u"\u00E9", u"\u4E2D", u"a\U0001F600" })
+        EXPECT_EQ(platform::win::utf16ToAnsi(text), std::nullopt) << text.size();
+}
+
+TEST(WinStartProgram, NothingAtThePathIsAFailure)
+{
+    EXPECT_FALSE(platform::win::startProgramShownNormally(u"C:\\no such folder\\Timer.exe"));
+    EXPECT_FALSE(platform::win::startProgramShownNormally(u"\\Timer.exe"));
 }
 
 } // namespace

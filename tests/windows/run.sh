@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Win32 platform backend and its tests with mingw-w64 and runs them under Wine on
-# a private Xvfb display. Skips (exit 0) when a tool only this stage needs is missing.
+# The Windows stage: builds trayface.exe, its zip and its installer (tools/windows.sh, with the
+# cached Qt), the Win32 platform backend's tests and the test tools with mingw-w64, and runs
+# under Wine on a private Xvfb display, in a fresh prefix under a Russian locale: the backend's
+# tests, then the real trayface.exe end to end (test_trayface_wine.py). Skips (exit 0, saying
+# why) only when a tool this stage needs is missing; tools/setup.sh installs them all.
 #
-#   TRAYFACE_WINDOWS_BUILD_DIR  build tree (default <repo>/build/windows); the Wine prefix,
-#                               made afresh on every run, lives inside it.
+#   TRAYFACE_WINDOWS_BUILD_DIR  build tree of the tests (default <repo>/build/windows); the
+#                               Wine prefix, made afresh on every run, lives inside it.
+#   TRAYFACE_EXE_BUILD_DIR      build tree of trayface.exe (default <repo>/build-windows)
+#
+# Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer).
 #
 # Xvfb is always started, even when DISPLAY is set: the tests move the keyboard focus and
 # type a key, which must neither depend on nor disturb a desktop session or window manager.
@@ -38,6 +44,18 @@ wineserver=$(first_executable /usr/lib/wine/wineserver64 /usr/lib/wine/wineserve
     "$(command -v wineserver || true)") || skip "no wineserver found (package wine64)"
 command -v Xvfb >/dev/null || skip "Xvfb not found (package xvfb)"
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || skip "no GoogleTest sources in /usr/src/googletest (package googletest)"
+command -v xdotool >/dev/null || skip "xdotool not found (package xdotool)"
+command -v makensis >/dev/null || skip "makensis not found (package nsis)"
+command -v localedef >/dev/null && [[ -f /usr/share/i18n/locales/ru_RU ]] \
+    || skip "no ru_RU locale source (package locales)"
+# Debian's own Python, which has Debian's Python packages, whatever python3 comes first in PATH.
+python=/usr/bin/python3
+"$python" -c "import fontTools" 2>/dev/null || skip "no fontTools for $python (package python3-fonttools)"
+[[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]] || skip "no DejaVu Sans (package fonts-dejavu-core)"
+
+exe_build=${TRAYFACE_EXE_BUILD_DIR:-$repo/build-windows}
+TRAYFACE_EXE_BUILD_DIR=$exe_build "$repo/tools/windows.sh"
+exe_built=$SECONDS
 
 mkdir -p "$build_dir"
 cmake -S "$repo/tests/windows" -B "$build_dir" -G Ninja \
@@ -46,6 +64,17 @@ cmake -S "$repo/tests/windows" -B "$build_dir" -G Ninja \
     || { cat "$build_dir/configure.log"; exit 1; }
 cmake --build "$build_dir"
 built=$SECONDS
+
+# Wine takes the ANSI code page from the locale: ru_RU gives 1251, as on the Russian systems
+# the program is for. Compiled here into the build tree, so the machine's locales stay as
+# they are.
+if [[ ! -d $build_dir/locale/ru_RU.UTF-8 ]]; then
+    mkdir -p "$build_dir/locale"
+    localedef -i ru_RU -f UTF-8 "$build_dir/locale/ru_RU.UTF-8" >/dev/null 2>&1 || true
+    [[ -d $build_dir/locale/ru_RU.UTF-8 ]] || { echo "windows stage: localedef ru_RU.UTF-8 failed" >&2; exit 1; }
+fi
+export LOCPATH=$build_dir/locale
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 
 export WINEPREFIX=$build_dir/wineprefix
 export WINEARCH=win64
@@ -89,6 +118,13 @@ booted=$SECONDS
 
 status=0
 timeout 120 "$wine" "$build_dir/bin/platform_win_test.exe" || status=$?
-echo "windows stage: build $((built - started)) s, wine prefix $((booted - built)) s," \
-    "tests $((SECONDS - booted)) s"
+platform_tested=$SECONDS
+
+export TRAYFACE_WINDOWS_TOOLS=$build_dir/bin
+export TRAYFACE_WINDOWS_DIST=$exe_build/dist
+export TRAYFACE_WINDOWS_BIN=$exe_build/bin
+(cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "${@:-test_trayface_wine}") || status=$?
+echo "windows stage: trayface.exe $((exe_built - started)) s, test tools $((built - exe_built)) s," \
+    "wine prefix $((booted - built)) s, platform tests $((platform_tested - booted)) s," \
+    "trayface.exe tests $((SECONDS - platform_tested)) s"
 exit "$status"

@@ -1,0 +1,140 @@
+// Looks at the Win32 side of a running desktop for the end-to-end tests under Wine, and acts
+// on it as a person does; one command per run, answers on standard output in UTF-8.
+//
+//   probe windows             every window, top-level ones and their children depth first,
+//                             one line each: handle parent pid visible x y width height
+//                             client-x client-y class<TAB>title (screen pixels)
+//   probe clipboard           the clipboard's text
+//   probe wait-exit <pid> <ms> waits for the process to end: its exit code, or "running"
+//   probe                     (as another program would be started, with no arguments, e.g.
+//                             copied as a task timer) writes "<STARTUPINFO flags> <show
+//                             state>" and its own path, one a line, to probe.started in
+//                             the working directory
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string utf8(const wchar_t* text, int length)
+{
+    if (length <= 0)
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+void printWindow(HWND window)
+{
+    wchar_t className[256] {};
+    const int classLength = GetClassNameW(window, className, 256);
+    wchar_t title[512] {};
+    // Read from the window itself, without a message that a hung program would never answer.
+    const int titleLength = InternalGetWindowText(window, title, 512);
+    RECT rect {};
+    GetWindowRect(window, &rect);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    POINT client {};
+    ClientToScreen(window, &client);
+    const HWND parent = GetAncestor(window, GA_PARENT);
+    std::printf("%llu %llu %lu %d %ld %ld %ld %ld %ld %ld %s\t%s\n",
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(parent == GetDesktopWindow() ? nullptr : parent)),
+        pid, IsWindowVisible(window) ? 1 : 0, rect.left, rect.top, rect.right - rect.left,
+        rect.bottom - rect.top, client.x, client.y, utf8(className, classLength).c_str(), utf8(title, titleLength).c_str());
+}
+
+BOOL CALLBACK eachChild(HWND window, LPARAM)
+{
+    // EnumChildWindows walks the descendants itself.
+    printWindow(window);
+    return TRUE;
+}
+
+BOOL CALLBACK eachTopLevel(HWND window, LPARAM)
+{
+    printWindow(window);
+    EnumChildWindows(window, eachChild, 0);
+    return TRUE;
+}
+
+int clipboardText()
+{
+    for (int attempt = 0; attempt < 50 && OpenClipboard(nullptr) == 0; ++attempt)
+        Sleep(20);
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr) {
+        CloseClipboard();
+        return 1;
+    }
+    const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+    const std::string bytes = text == nullptr ? std::string() : utf8(text, static_cast<int>(std::wcslen(text)));
+    GlobalUnlock(data);
+    CloseClipboard();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return 0;
+}
+
+int waitExit(DWORD pid, DWORD milliseconds)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) {
+        std::printf("gone\n");
+        return 0;
+    }
+    DWORD code = 0;
+    if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code) != 0)
+        std::printf("%lu\n", code);
+    else
+        std::printf("running\n");
+    CloseHandle(process);
+    return 0;
+}
+
+int reportStart()
+{
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    wchar_t path[MAX_PATH] {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::FILE* file = std::fopen("probe.started", "wb");
+    if (file == nullptr)
+        return 1;
+    std::fprintf(file, "%lu %u\n%s\n", startup.dwFlags, startup.wShowWindow,
+        utf8(path, static_cast<int>(length)).c_str());
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // UTF-8 bytes as they are, with no carriage return added before each line feed.
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc == 1)
+        return reportStart();
+    if (argc >= 2 && std::strcmp(argv[1], "windows") == 0) {
+        EnumWindows(eachTopLevel, 0);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "clipboard") == 0)
+        return clipboardText();
+    if (argc >= 4 && std::strcmp(argv[1], "wait-exit") == 0)
+        return waitExit(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
+    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms>\n");
+    return 2;
+}

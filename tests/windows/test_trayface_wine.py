@@ -1,0 +1,357 @@
+"""The real trayface.exe under Wine, docked cross-process into taskbar_fixture.exe as into the
+real taskbar: its windows, the menu and its commands, the files a commit writes, the single
+instance, and the per-user installer. Wine shows nothing that one process paints into another
+process's window, so the docked face is checked through the Win32 window tree, not its pixels.
+run.sh starts the display and the Wine prefix (under a Russian locale, ANSI code page 1251)."""
+
+from __future__ import annotations
+
+import html.parser
+import re
+import shutil
+import struct
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+import wine_desktop as wd
+from wine_desktop import AppDir, Fixture, Program, wait_until
+
+FACE_ORIGIN = (6, 8)  # picScr inside the clock window
+FACE_SIZE = (38, 17)
+DOCKED_SIZE = (58, 28)  # 60 x 30 pixels of clock, 14 twips a pixel, plus 30 twips of width
+MENU_SIZE = (146, 177)
+GAP_ABOVE_POINTER = 20
+MENU_LABEL_TOPS = (8, 32, 80, 104, 152)  # lblLab, 105 x 17 from x = 32
+EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
+OK_BUTTON = (264, 192, 75, 23)  # imgOk in the editor's client area
+STARTF_USESHOWWINDOW = 0x1
+SW_SHOWNORMAL = 1
+
+# A face name in Cyrillic: the font made for the test carries it as its only family name.
+CYRILLIC_FACE = "Проверка"
+CYRILLIC_FONT_FILE = "trayface-proverka.ttf"
+
+
+def record(name_bytes: bytes, size: int, colour: int, bold: bool, italic: bool) -> bytes:
+    return name_bytes.ljust(20, b" ") + struct.pack("<hIhh", size, colour, -bold, -italic)
+
+
+def make_cyrillic_font(target: Path) -> None:
+    """DejaVu Sans renamed to CYRILLIC_FACE, in the Wine prefix's font folder."""
+    from fontTools.ttLib import TTFont  # Debian's python3-fonttools
+    font = TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+    names = font["name"]
+    names.names = [entry for entry in names.names if entry.nameID not in (1, 2, 3, 4, 6, 16, 17)]
+    for language in (0x409, 0x419):
+        for name_id, text in ((1, CYRILLIC_FACE), (2, "Regular"), (3, "trayface-proverka"),
+                              (4, CYRILLIC_FACE), (6, "trayface-proverka")):
+            names.setName(text, name_id, 3, 1, language)
+    target.parent.mkdir(parents=True, exist_ok=True)
+    font.save(str(target))
+
+
+def setUpModule():
+    make_cyrillic_font(wd.PREFIX / "drive_c" / "windows" / "Fonts" / CYRILLIC_FONT_FILE)
+
+
+class TextOfPage(html.parser.HTMLParser):
+    """The first paragraph of a help page, as the browser shows its text."""
+
+    def __init__(self):
+        super().__init__()
+        self.paragraph = None
+        self._inside = False
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "p" and self.paragraph is None:
+            self._inside, self.paragraph = True, ""
+
+    def handle_endtag(self, tag):
+        if tag == "p":
+            self._inside = False
+
+    def handle_data(self, data):
+        if self._inside:
+            self.paragraph += data
+
+
+def squeezed(text: str) -> str:
+    return re.sub(r"\s+", " ", text).strip()
+
+
+class WineTestCase(unittest.TestCase):
+    def setUp(self):
+        self.app = AppDir()
+        self.addCleanup(self.app.cleanup)
+        self.programs = []
+
+    def tearDown(self):
+        for program in reversed(self.programs):
+            program.stop()
+
+    def start(self, program: Program) -> Program:
+        self.programs.append(program)
+        return program
+
+    def start_trayface(self, exe: Path = None) -> Program:
+        # Started from the temporary folder, which is then the clock's working directory.
+        return self.start(Program(exe or self.app.exe, cwd=self.app.root))
+
+    def assert_docked(self, fixture: Fixture) -> wd.Window:
+        """The clock window once it shows: a child of the fixture's clock, at its corner."""
+        face = wd.wait_for(title="Form1", visible=True, timeout=30)
+        clock = fixture.clock
+        self.assertEqual(face.parent, clock.handle, f"{face} is not inside {clock}")
+        self.assertEqual((face.x, face.y), (clock.x, clock.y))
+        self.assertEqual((face.width, face.height), DOCKED_SIZE)
+        return face
+
+
+class Docking(WineTestCase):
+    def test_without_a_taskbar_clock_no_window_of_the_program_shows(self):
+        trayface = self.start_trayface()
+        # The window exists once the start-up has run; it then must stay hidden.
+        main = wd.wait_for(title="Form1", timeout=30)
+        time.sleep(2)
+        self.assertTrue(trayface.running, trayface.output())
+        self.assertEqual(wd.find(pid=main.pid, visible=True), [])
+
+    def test_it_docks_into_the_clock_window_of_another_process(self):
+        fixture = self.start(Fixture(self.app.root))
+        trayface = self.start_trayface()
+        face = self.assert_docked(fixture)
+        self.assertNotEqual(face.pid, fixture.clock.pid)
+        self.assertTrue(trayface.running)
+
+    def test_a_second_start_ends_at_once_and_the_first_goes_on(self):
+        fixture = self.start(Fixture(self.app.root))
+        first = self.start_trayface()
+        face = self.assert_docked(fixture)
+        second = self.start_trayface()
+        self.assertEqual(second.wait(timeout=20), 0)
+        self.assertTrue(first.running)
+        self.assertEqual([window.handle for window in wd.find(title="Form1")], [face.handle])
+
+
+class DockedTestCase(WineTestCase):
+    """The fixture and trayface docked into it, from an application folder prepare() may change."""
+
+    def setUp(self):
+        super().setUp()
+        self.prepare()
+        self.skin_before = (self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes())
+        self.fixture = self.start(Fixture(self.app.root))
+        self.trayface = self.start_trayface()
+        self.face = self.assert_docked(self.fixture)
+        self.face_point = (self.face.x + FACE_ORIGIN[0] + FACE_SIZE[0] // 2,
+                           self.face.y + FACE_ORIGIN[1] + FACE_SIZE[1] // 2)
+
+    def prepare(self):
+        pass
+
+    def open_menu(self) -> wd.Window:
+        wd.click(*self.face_point)
+        return wd.wait_for(title="Меню", visible=True, timeout=10)
+
+    def choose(self, index: int) -> None:
+        menu = self.open_menu()
+        wd.click(menu.client_x + 32 + 105 // 2, menu.client_y + MENU_LABEL_TOPS[index] + 17 // 2)
+
+
+class Menu(DockedTestCase):
+    def test_a_click_on_the_face_opens_the_menu_above_the_pointer(self):
+        menu = self.open_menu()
+        x, y = self.face_point
+        self.assertEqual((menu.x, menu.y, menu.width, menu.height),
+                         (x - MENU_SIZE[0], y - MENU_SIZE[1] - GAP_ABOVE_POINTER, *MENU_SIZE))
+        self.assertEqual(menu.parent, 0)
+        self.assertEqual(menu.pid, self.face.pid)
+
+    def test_about_shows_its_two_lines(self):
+        self.choose(ABOUT)
+        box = wd.wait_for(title="Часы", visible=True, timeout=10)
+        self.assertEqual(box.pid, self.face.pid)
+        # Clicked into (Wine on a bare X server gives it no keyboard focus of its own), a
+        # message box copies its text with Ctrl+C: title, text and buttons between rules.
+        time.sleep(0.3)
+        wd.click(box.client_x + 10, box.client_y + 10)
+
+        def copied():
+            wd.key("ctrl+c")
+            return "trayface" in wd.clipboard()
+        wait_until(copied, 10, "the box gave no text")
+        lines = [line.strip() for line in wd.clipboard().splitlines()]
+        self.assertEqual(lines[lines.index("trayface"):][:2], ["trayface", "v1.0"])
+        self.assertIn("Часы", lines)
+        wd.key("Return")
+        wait_until(lambda: not wd.find(title="Часы", visible=True), 10, "the box stayed")
+        self.assertTrue(self.trayface.running)
+
+    def test_help_shows_its_start_page(self):
+        self.choose(HELP)
+        viewer = wd.wait_for(title="Помощь", visible=True, timeout=20)
+        page = TextOfPage()
+        page.feed((self.app.path / "Help" / "Index.htm").read_text(encoding="utf-8"))
+        expected = squeezed(page.paragraph)
+        self.assertTrue(expected)
+        # Clicked into, the page's text is selected and copied as a person would.
+        wd.click(viewer.client_x + viewer.width // 2, viewer.client_y + (viewer.y + viewer.height - viewer.client_y) // 2)
+
+        def copied():
+            wd.key("ctrl+a", "ctrl+c")
+            return expected in squeezed(wd.clipboard())
+        wait_until(copied, 10, f"the help shows no start page: {wd.clipboard()!r}")
+
+    def test_the_task_timer_starts_from_the_folder_in_timer_txt_shown_normally(self):
+        # A Cyrillic folder in the ANSI code page; probe.exe stands in for the task timer.
+        folder = self.app.root / "Таймер"
+        folder.mkdir()
+        shutil.copy(wd.TOOLS / "probe.exe", folder / "Timer.exe")
+        self.app.data("Timer.txt").write_bytes(wd.windows_path(folder).encode("cp1251"))
+        self.choose(TASK_TIMER)
+        report = self.app.root / "probe.started"  # in the clock's working directory
+        wait_until(report.exists, 15, "the task timer did not start")
+        flags_and_show, path = wait_until(lambda: report.read_text(encoding="utf-8").splitlines()[:2], 5,
+                                          "the task timer wrote nothing")
+        flags, show = (int(value) for value in flags_and_show.split())
+        self.assertEqual(path.lower(), (wd.windows_path(folder) + "\\Timer.exe").lower())
+        self.assertTrue(flags & STARTF_USESHOWWINDOW)
+        self.assertEqual(show, SW_SHOWNORMAL)
+        self.assertTrue(self.trayface.running)
+
+    def test_exit_ends_the_process_and_leaves_the_files_as_they_were(self):
+        self.choose(HELP)
+        wd.wait_for(title="Помощь", visible=True, timeout=20)
+        self.choose(EXIT)
+        self.assertEqual(self.trayface.wait(timeout=15), 0)
+        self.assertEqual(wd.find(pid=self.face.pid), [])
+        self.assertEqual((self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes()),
+                         self.skin_before)
+
+
+class Commit(DockedTestCase):
+    """Under the Russian ANSI code page a Cyrillic face name goes through the editor's commit
+    byte for byte."""
+
+    def prepare(self):
+        self.record = record(CYRILLIC_FACE.encode("cp1251"), 11, 0x0000FF, True, False)
+        self.app.data("Skinfont.dat").write_bytes(self.record + b"tail")
+
+    def test_ok_writes_the_record_and_the_picture(self):
+        picture = self.app.data("Skinpic.pic")
+        picture.write_bytes(b"")
+        before = self.app.data("Skinfont.dat").stat().st_mtime_ns
+        self.choose(EDITOR)
+        editor = wd.wait_for(title="Редактор стилей", visible=True, timeout=20)
+        time.sleep(0.5)
+        wd.click(editor.client_x + OK_BUTTON[0] + OK_BUTTON[2] // 2, editor.client_y + OK_BUTTON[1] + OK_BUTTON[3] // 2)
+        wait_until(lambda: self.app.data("Skinfont.dat").stat().st_mtime_ns != before, 15,
+                   f"nothing was saved; windows: {wd.find(pid=self.face.pid, visible=True)}")
+        self.assertEqual(self.app.data("Skinfont.dat").read_bytes(), self.record + b"tail")
+        bmp = wait_until(lambda: picture.read_bytes(), 10, "no picture was saved")
+        self.assertEqual(bmp[:2], b"BM")
+        width, height, planes, bits = struct.unpack("<iiHH", bmp[18:30])
+        self.assertEqual((width, abs(height), planes, bits), (38, 17, 1, 24))
+        self.assertTrue(self.trayface.running)
+        wait_until(lambda: not wd.find(title="Редактор стилей", visible=True), 10, "the editor stayed")
+
+
+class FaceOnScreen(WineTestCase):
+    """trayface's own start-up in a program that holds the taskbar's windows itself, so that
+    Wine shows the docked face: the pixels of the face, its text and the backdrop."""
+
+    FACE_BLUE = (13, 141, 234)
+    CLOCK_COLOUR = (200, 200, 220)  # the in-process taskbar's clock background
+
+    def start_docked(self) -> wd.Window:
+        exe = self.app.path / "trayface_inprocess_taskbar.exe"
+        shutil.copy(wd.BIN / exe.name, exe)
+        self.start_trayface(exe)
+        face = wd.wait_for(title="Form1", visible=True, timeout=30)
+        self.assertEqual((face.x, face.y, face.width, face.height), (*wd.CLOCK_RECT[:2], *DOCKED_SIZE))
+        return face
+
+    def face_pixels(self, face: wd.Window) -> list:
+        return wd.pixels(face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE)
+
+    def test_the_face_shows_its_picture_and_the_time_over_the_captured_backdrop(self):
+        face = self.start_docked()
+        white = (255, 255, 255)  # the installed record's colour
+
+        def printed():
+            shown = self.face_pixels(face)
+            return shown if sum(wd.near(p, white, 60) for p in shown) >= 10 else None
+        shown = wait_until(printed, 15, "the face printed no time")
+        self.assertGreater(sum(wd.near(p, self.FACE_BLUE) for p in shown), len(shown) // 2)
+        # Around the face, the window shows what lay beneath it: the clock's own colour.
+        corner = wd.pixels(face.x + 1, face.y + 1, 4, 4)
+        self.assertTrue(all(wd.near(p, self.CLOCK_COLOUR, 8) for p in corner), corner)
+
+    def test_a_jpeg_or_a_gif_face_picture_loads_as_on_linux(self):
+        for kind, colour in (("jpg", (200, 30, 30)), ("gif", (30, 160, 60))):
+            with self.subTest(kind):
+                subprocess.run(["convert", "-size", "38x17", f"xc:rgb{colour}", f"{kind}:{self.app.data('Skinpic.pic')}"],
+                               check=True, timeout=30)
+                face = self.start_docked()
+                wait_until(lambda: sum(wd.near(p, colour) for p in self.face_pixels(face)) > 38 * 17 // 2, 15,
+                           f"the face does not show the {kind} picture")
+                for program in self.programs:
+                    program.stop()
+                self.programs.clear()
+                wait_until(lambda: not wd.find(title="Form1"), 20, "the clock did not end")
+
+
+class Installer(WineTestCase):
+    """setup.exe /S into the user's own programs folder, a reinstall over it, the uninstaller."""
+
+    def installed(self) -> Path:
+        users = wd.PREFIX / "drive_c" / "users"
+        for user in users.iterdir() if users.exists() else []:
+            folder = user / "AppData" / "Local" / "Programs" / "trayface"
+            if folder.exists():
+                return folder
+        return None
+
+    def uninstall_entry(self) -> str:
+        result = subprocess.run([wd.WINE, "reg", "query",
+                                 r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\trayface"],
+                                capture_output=True, timeout=60)
+        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+
+    def run_setup(self) -> None:
+        setup = next(wd.DIST.glob("trayface-*-setup.exe"))
+        self.assertEqual(wd.run(setup, "/S", timeout=120), 0)
+
+    def test_silent_install_start_reinstall_and_uninstall(self):
+        self.run_setup()
+        folder = self.installed()
+        self.assertIsNotNone(folder, "nothing in %LOCALAPPDATA%\\Programs\\trayface")
+        for name in ("trayface.exe", "uninstall.exe", "Data/Skinfont.dat", "Data/Skinpic.pic",
+                     "Data/Timer.txt", "Help/Index.htm"):
+            self.assertTrue((folder / name).is_file(), name)
+        self.assertIn("uninstall.exe", self.uninstall_entry())
+        start_menu = list((folder.parents[2] / "Roaming" / "Microsoft" / "Windows" / "Start Menu").rglob("trayface.lnk"))
+        self.assertTrue(start_menu, "no Start-menu shortcut")
+
+        fixture = self.start(Fixture(self.app.root))
+        trayface = self.start_trayface(folder / "trayface.exe")
+        self.assert_docked(fixture)
+        trayface.stop()
+        wait_until(lambda: not wd.find(title="Form1"), 20, "the installed clock did not end")
+
+        changed = record(b"Tahoma", 12, 0x00FF00, False, True)
+        (folder / "Data" / "Skinfont.dat").write_bytes(changed)
+        self.run_setup()
+        self.assertEqual((folder / "Data" / "Skinfont.dat").read_bytes(), changed)
+        self.assertTrue((folder / "trayface.exe").is_file())
+
+        self.assertEqual(wd.run(folder / "uninstall.exe", "/S", timeout=60), 0)
+        # The uninstaller goes on from a copy of itself in the temporary folder.
+        wait_until(lambda: not folder.exists(), 60, "the uninstaller left the program")
+        self.assertEqual(self.uninstall_entry(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,193 @@
+"""The Windows programs of the end-to-end tests under Wine: starting them, the Win32 window tree
+as probe.exe reports it, and a person's input through xdotool on the virtual display.
+
+run.sh sets the environment: DISPLAY (its own Xvfb), WINEPREFIX, WINELOADER and WINESERVER,
+TRAYFACE_WINDOWS_TOOLS (the folder with taskbar_fixture.exe and probe.exe) and
+TRAYFACE_WINDOWS_DIST (tools/windows.sh's dist folder). Python 3 standard library only.
+"""
+
+from __future__ import annotations
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+from typing import Callable, NamedTuple, Optional, TypeVar
+
+T = TypeVar("T")
+
+WINE = os.environ.get("WINELOADER", "wine")
+TOOLS = Path(os.environ.get("TRAYFACE_WINDOWS_TOOLS", "."))
+DIST = Path(os.environ.get("TRAYFACE_WINDOWS_DIST", "."))
+BIN = Path(os.environ.get("TRAYFACE_WINDOWS_BIN", "."))
+PREFIX = Path(os.environ.get("WINEPREFIX", str(Path.home() / ".wine")))
+
+# taskbar_fixture's windows (fixture_layout.h): the clock lies at the tray's (0, 728), plus
+# the notification area's (824, 4), plus its own (120, 1), and is 60 x 30.
+CLOCK_RECT = (944, 733, 60, 30)
+
+
+def wait_until(predicate: Callable[[], Optional[T]], timeout: float, message: str,
+               interval: float = 0.1) -> T:
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(message)
+        time.sleep(interval)
+
+
+def windows_path(path: Path) -> str:
+    """The path as a Windows program names it: Wine's Z: drive is the Unix root."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+class Window(NamedTuple):
+    handle: int
+    parent: int  # 0 for a top-level window
+    pid: int  # the Windows process id
+    visible: bool
+    x: int
+    y: int
+    width: int
+    height: int
+    client_x: int
+    client_y: int
+    class_name: str
+    title: str
+
+
+def probe(*args: str, timeout: float = 30.0) -> str:
+    return subprocess.run([WINE, str(TOOLS / "probe.exe"), *args], check=True, capture_output=True,
+                          timeout=timeout).stdout.decode("utf-8", "replace")
+
+
+def windows() -> list:
+    found = []
+    for line in probe("windows").splitlines():
+        fields, _, title = line.partition("\t")
+        numbers = fields.split(" ", 10)
+        if len(numbers) < 11:
+            continue
+        found.append(Window(*(int(value) for value in numbers[:3]), numbers[3] == "1",
+                            *(int(value) for value in numbers[4:10]), numbers[10], title))
+    return found
+
+
+def find(title: Optional[str] = None, class_name: Optional[str] = None, pid: Optional[int] = None,
+         visible: Optional[bool] = None) -> list:
+    return [window for window in windows()
+            if (title is None or window.title == title)
+            and (class_name is None or window.class_name == class_name)
+            and (pid is None or window.pid == pid)
+            and (visible is None or window.visible == visible)]
+
+
+def wait_for(timeout: float = 20.0, **criteria) -> Window:
+    return wait_until(lambda: next(iter(find(**criteria)), None), timeout,
+                      f"no window {criteria}", interval=0.2)
+
+
+def clipboard() -> str:
+    """The clipboard's text; empty when it holds none."""
+    result = subprocess.run([WINE, str(TOOLS / "probe.exe"), "clipboard"], capture_output=True, timeout=30)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+
+
+def run(executable: Path, *args: str, timeout: float) -> int:
+    """Runs a Windows program to its end: its exit code."""
+    return subprocess.run([WINE, str(executable), *args], capture_output=True, timeout=timeout).returncode
+
+
+def xdotool(*args: str) -> None:
+    subprocess.run(["xdotool", *args], check=True, timeout=15)
+
+
+def click(x: int, y: int, button: int = 1) -> None:
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.1)
+    xdotool("click", str(button))
+
+
+def key(*keys: str) -> None:
+    xdotool("key", *keys)
+
+
+def pixels(x: int, y: int, width: int, height: int) -> list:
+    """The screen's pixels in a rectangle, rows top to bottom, as (r, g, b)."""
+    raw = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
+                          "rgb:-"], check=True, capture_output=True, timeout=30).stdout
+    return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+
+
+def near(colour: tuple, other: tuple, tolerance: int = 40) -> bool:
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, other))
+
+
+def screenshot(path: Path) -> None:
+    subprocess.run(["import", "-window", "root", str(path)], check=False, timeout=30,
+                   capture_output=True)
+
+
+class Program:
+    """A Windows program under Wine: the Unix process of its Wine loader."""
+
+    def __init__(self, executable: Path, *args: str, cwd: Optional[Path] = None):
+        self.executable = executable
+        self.process = subprocess.Popen([WINE, str(executable), *args], cwd=cwd,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    @property
+    def running(self) -> bool:
+        return self.process.poll() is None
+
+    def wait(self, timeout: float) -> int:
+        return self.process.wait(timeout=timeout)
+
+    def output(self) -> str:
+        if self.running:
+            return ""
+        out, err = self.process.communicate()
+        return (out + err).decode("utf-8", "replace")
+
+    def stop(self) -> None:
+        if self.running:
+            self.process.kill()
+        self.process.wait(timeout=10)
+        if self.process.stdout:
+            self.process.stdout.close()
+        if self.process.stderr:
+            self.process.stderr.close()
+
+
+class Fixture(Program):
+    """taskbar_fixture.exe: Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass in its own process."""
+
+    def __init__(self, folder: Path):
+        self.ready = folder / "fixture.ready"
+        super().__init__(TOOLS / "taskbar_fixture.exe", windows_path(self.ready),
+                         windows_path(folder / "fixture.typed"))
+        wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
+        if not self.running:
+            raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
+        self.clock = wait_for(class_name="TrayClockWClass", visible=True)
+
+
+class AppDir:
+    """A copy of the dist folder (trayface.exe, Data, Help) in a temporary folder."""
+
+    def __init__(self, source: Path = DIST / "trayface"):
+        self.root = Path(tempfile.mkdtemp(prefix="trayface-wine-"))
+        self.path = self.root / "trayface"
+        shutil.copytree(source, self.path)
+        self.exe = self.path / "trayface.exe"
+
+    def data(self, name: str) -> Path:
+        return self.path / "Data" / name
+
+    def cleanup(self) -> None:
+        shutil.rmtree(self.root, ignore_errors=True)

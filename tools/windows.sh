@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds trayface for 64-bit Windows on this Debian machine and packs it:
+#
+#   build-windows/bin/trayface.exe                    with Data/ and Help/ beside it
+#   build-windows/dist/trayface/                      the folder as installed
+#   build-windows/dist/trayface-<version>-windows-x64.zip
+#   build-windows/dist/trayface-<version>-setup.exe   per-user installer (NSIS)
+#
+# Qt comes from tools/windows-qt.sh: Debian's own qt6-base source cross-built once per machine
+# and cached outside the clone. Run as root, the script installs the Debian packages it needs;
+# otherwise it prints the apt-get line.
+#
+#   TRAYFACE_EXE_BUILD_DIR      build tree (default <repo>/build-windows)
+#   TRAYFACE_CMAKE_ARGS         more arguments for the configure step (e.g. -DTRAYFACE_WERROR=ON)
+#   TRAYFACE_QT_JOBS            parallel jobs of the Qt build (default: the number of cores)
+#   TRAYFACE_QT_PREFIX          another Qt for mingw-w64 (its install prefix) instead of the
+#                               cached one, e.g. a Qt of your own to relink the program with
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${TRAYFACE_EXE_BUILD_DIR:-$repo/build-windows}
+started=$SECONDS
+
+# qt6-base-dev for the host tools (moc, rcc, uic) the cross build runs; dpkg-dev unpacks the
+# source; qt6-translations-l10n holds the Qt translation the program embeds.
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev
+          xz-utils qt6-translations-l10n nsis)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "windows: installing ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get -o DPkg::Lock::Timeout=900 update -qq
+        apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null
+    else
+        echo "windows: missing packages; run as root:"
+        echo "  apt-get install -y ${missing[*]}"
+        exit 1
+    fi
+fi
+
+if [[ -n ${TRAYFACE_QT_PREFIX:-} ]]; then
+    qt=$(cd "$TRAYFACE_QT_PREFIX" && pwd)
+else
+    qt=$("$repo/tools/windows-qt.sh" | tail -n 1)
+fi
+qt_ready=$SECONDS
+
+# Qt's toolchain file finds Qt in its prefix and chain-loads the project's mingw-w64 one; the
+# project's alone would look for packages in the mingw root only. Qt's Russian texts come
+# from Debian's qt6-translations-l10n: the cross-built Qt has no translations of its own.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" # another Qt: configure afresh
+fi
+mkdir -p "$build"
+# shellcheck disable=SC2086 # the extra arguments are split on purpose
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DTRAYFACE_QT_TRANSLATIONS_DIR=/usr/share/qt6/translations \
+    ${TRAYFACE_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build"
+built=$SECONDS
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+dist=$build/dist
+rm -rf "$dist"
+cmake --install "$build" --prefix "$dist/trayface" --strip >/dev/null
+zip=trayface-$version-windows-x64.zip
+(cd "$dist" && cmake -E tar cf "$zip" --format=zip trayface)
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE_DIR="$dist/trayface" \
+    -DOUT_FILE="$dist/trayface-$version-setup.exe" "$repo/tools/windows/trayface.nsi"
+
+echo "windows: Qt $((qt_ready - started)) s, build $((built - qt_ready)) s, packing $((SECONDS - built)) s"
+echo "windows: $dist/$zip"
+echo "windows: $dist/trayface-$version-setup.exe"
