@@ -330,11 +330,18 @@ TEST_F(X11Backend, EventsThatArriveWhileAHandlerWatchesAWindowAreReported)
         m_windows->watchForEnd(watchedOne);
     });
     ASSERT_GE(descriptor, 0);
-    const std::uint32_t appearing = makeClassedWindow(m_client.root(), "Appearing");
+    // The server may carry out the test's map before the watch's selection, which came from
+    // another connection: windows appear until the watch hears of one.
+    std::vector<std::uint32_t> appearing;
+    pollfd heard { descriptor, POLLIN, 0 };
+    do
+        appearing.push_back(makeClassedWindow(m_client.root(), "Appearing"));
+    while (poll(&heard, 1, 200) == 0 && appearing.size() < 10);
     readWhileReadable(*m_windows, descriptor, 500ms);
     EXPECT_TRUE(handled);
     EXPECT_TRUE(sawGone(events, shortLived));
-    m_client.destroy(appearing);
+    for (const std::uint32_t window : appearing)
+        m_client.destroy(window);
     m_client.destroy(watchedOne);
     m_client.sync();
 }
