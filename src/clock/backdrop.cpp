@@ -34,4 +34,17 @@ QImage grabScreenPixels(const platform::ScreenRect& rect)
     return pixels;
 }
 
+bool isAllBlack(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (qRed(line[x]) != 0 || qGreen(line[x]) != 0 || qBlue(line[x]) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace mdlClock

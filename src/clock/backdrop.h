@@ -11,4 +11,8 @@ namespace mdlClock {
 // window's (0, 0) it covers that window pixel for pixel. Null for an empty rectangle.
 QImage grabScreenPixels(const platform::ScreenRect& rect);
 
+// Whether every pixel is black: what a window shows that has not drawn itself yet (a panel's
+// applet just started draws black first, its background later). True for a null image.
+bool isAllBlack(const QImage& image);
+
 } // namespace mdlClock

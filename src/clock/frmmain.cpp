@@ -45,6 +45,19 @@ FrmMain::FrmMain(Session& session)
     m_trayPlaced->setInterval(150);
     connect(m_trayPlaced, &QTimer::timeout, this, &FrmMain::showInTray);
 
+    m_clockDrawn = new QTimer(this);
+    m_clockDrawn->setSingleShot(true);
+    m_clockDrawn->setInterval(3000);
+    connect(m_clockDrawn, &QTimer::timeout, this, [this] {
+        CopyDesktop();
+        settled();
+    });
+    // An applet draws itself in several steps: the face shows once they have stopped.
+    m_clockQuiet = new QTimer(this);
+    m_clockQuiet->setSingleShot(true);
+    m_clockQuiet->setInterval(150);
+    connect(m_clockQuiet, &QTimer::timeout, this, &FrmMain::settled);
+
     m_hostWatch = new mdlClock::HostWatch(
         *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
 }
@@ -117,10 +130,19 @@ void FrmMain::dock(const mdlClock::Host& host)
         return;
     }
     platform::NativeWindows& native = *m_session.env().nativeWindows;
+    // Whatever a tray asked of the window before does not hold in a clock.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_hostWatch->watchForEnd(host.window);
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
+    // Heard of from before the copy on, so that no drawing of the clock's is missed.
+    m_clockDrawn->stop();
+    m_clockQuiet->stop();
+    const bool drawingTold = host.kind != mdlClock::HostKind::None && m_hostWatch->watchDrawing(host.window);
     {
         // A host event that the pending events bring (Windows delivers the taskbar's broadcast
         // to any message loop) waits until this docking is done instead of pulling the native
@@ -138,6 +160,20 @@ void FrmMain::dock(const mdlClock::Host& host)
     if (host.kind == mdlClock::HostKind::None)
         return;
 #endif
+    if (drawingTold) {
+        m_clockDrawn->start();
+        if (!mdlClock::isAllBlack(m_backdrop))
+            m_clockQuiet->start();
+        return;
+    }
+    setVisible(true);
+}
+
+void FrmMain::settled()
+{
+    m_clockDrawn->stop();
+    m_clockQuiet->stop();
+    m_hostWatch->stopWatchingDrawing();
     setVisible(true);
 }
 
@@ -162,6 +198,22 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
         if (rect && size(*rect) != size(m_clockRect))
             dock(current);
+        return;
+    }
+    case mdlClock::HostAction::Drawn:
+        // The face is still hidden: the screen there is the clock's drawing alone.
+        if (m_clockDrawn->isActive()) {
+            CopyDesktop();
+            if (!mdlClock::isAllBlack(m_backdrop))
+                m_clockQuiet->start();
+        }
+        return;
+    case mdlClock::HostAction::Better: {
+        const mdlClock::HostSearch search = mdlClock::searchHosts(native);
+        if (!mdlClock::isBetterHost(mdlClock::chooseHost(search), current))
+            return;
+        leaveHost();
+        dock(m_hosts.found(search));
         return;
     }
     case mdlClock::HostAction::Embed:
@@ -226,6 +278,9 @@ void FrmMain::showInTray()
 void FrmMain::leaveHost()
 {
     m_trayPlaced->stop();
+    m_clockDrawn->stop();
+    m_clockQuiet->stop();
+    m_hostWatch->stopWatchingDrawing();
     m_trayIcon = platform::kNullWindow;
     m_hosts.lost();
     m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
@@ -236,12 +291,21 @@ void FrmMain::leaveHost()
 
 void FrmMain::CopyDesktop()
 {
-    // The window is hidden, so the screen shows at its place what lies beneath it. A backend
-    // that cannot tell where the window is leaves it where it was put, at (0, 0).
+    // The window is hidden, so the screen shows at its place what lies beneath it. Docked in a
+    // clock it lies at the clock's top-left corner: a hidden window's native geometry follows
+    // the widget's only once it is shown. A backend that cannot tell where the window is
+    // leaves it where it was put, at (0, 0).
     const double scale = devicePixelRatioF();
     platform::ScreenRect place { 0, 0, qRound(width() * scale), qRound(height() * scale) };
-    if (const auto rect = m_session.env().nativeWindows->windowRect(platform::WindowHandle(winId())))
+    const mdlClock::HostKind kind = m_hosts.current().kind;
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    if (kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
+        // Asked anew: a panel that slides into place moves the clock without telling it.
+        const platform::ScreenRect clock = native.windowRect(m_hosts.current().window).value_or(m_clockRect);
+        place = { clock.left, clock.top, clock.left + place.right, clock.top + place.bottom };
+    } else if (const auto rect = native.windowRect(platform::WindowHandle(winId()))) {
         place = *rect;
+    }
     m_backdrop = mdlClock::grabScreenPixels(place);
     update();
 }

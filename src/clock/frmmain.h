@@ -66,7 +66,12 @@ private:
     void reprintSoon();
     void followTheSeconds(const QString& timeText);
     // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
+    // Where the system tells of the clock's drawing, the face stays hidden until the clock has
+    // stopped drawing for a moment (an applet just started draws black or garbage first, its
+    // background later; it redraws what the hidden face uncovered), the copy taken again at
+    // each drawing; a clock that draws only black is waited for a few seconds at most.
     void dock(const mdlClock::Host& host);
+    void settled();
     // The tray's way of docking: a fresh native window of the tray's kind, its dock request,
     // and the face shown only once the tray has taken the window in (showInTray).
     void requestTrayIcon(const mdlClock::Host& tray);
@@ -90,4 +95,6 @@ private:
     std::unique_ptr<QWindow> m_hostWindow; // the toolkit's stand-in for the host window
     platform::WindowHandle m_trayIcon = platform::kNullWindow; // our window the tray was asked to take
     QTimer* m_trayPlaced = nullptr; // the tray's layout settles before the face is shown
+    QTimer* m_clockDrawn = nullptr; // how long a clock that drew only black is waited for
+    QTimer* m_clockQuiet = nullptr; // the clock has stopped drawing for a moment
 };

@@ -27,7 +27,10 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
     case Kind::WindowsAppeared:
         // Where the system does not tell of a host's end (Win32), the new taskbar's
         // announcement is the sign that the old one is gone.
-        return hostExists() ? HostAction::Keep : HostAction::Leave;
+        if (!hostExists())
+            return HostAction::Leave;
+        // A clock is preferred to the tray it may have come after.
+        return inTray ? HostAction::Better : HostAction::Keep;
     case Kind::TrayAnnounced:
         // A clock wins over any tray; a tray that replaces ours means ours is gone.
         if (!inTray)
@@ -38,12 +41,21 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
     case Kind::Reshaped:
         // A clock that is still being laid out when it is found grows after the docking.
         return !inTray && event.window == current.window ? HostAction::Refit : HostAction::Keep;
+    case Kind::Drawn:
+        return !inTray && event.window == current.window ? HostAction::Drawn : HostAction::Keep;
     case Kind::Released:
         // The tray gave the window back to the root: it is ending, and the window would be a
         // stray one on the desktop.
         return inTray ? HostAction::Leave : HostAction::Keep;
     }
     return HostAction::Keep;
+}
+
+bool isBetterHost(const Host& candidate, const Host& current)
+{
+    // HostKind lists the hosts from the preferred one on; None comes first but is no host.
+    const auto rank = [](HostKind kind) { return kind == HostKind::None ? 100 : static_cast<int>(kind); };
+    return rank(candidate.kind) < rank(current.kind);
 }
 
 const Host& HostDecision::found(const HostSearch& search)

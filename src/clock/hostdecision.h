@@ -40,12 +40,18 @@ enum class HostAction {
     Leave,  // the host is gone: give the window up, then search
     Embed,  // the tray has taken the face's window in: show the face there
     Refit,  // the clock window changed its shape: dock again if its size changed
+    Drawn,  // the clock drew into its window: a backdrop that waits for its drawing is taken
+    Better, // the face is in a tray and windows appeared: move to a clock if one is there now
 };
 
 // What an event means for the face that lives in current. hostExists is asked only where the
 // event alone cannot tell (a new taskbar or tray announced while a host is still known). The
 // embedding events are about the face's own window.
 HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, const std::function<bool()>& hostExists);
+
+// Whether the face moves from where it lives to candidate: only to a host that chooseHost
+// prefers.
+bool isBetterHost(const Host& candidate, const Host& current);
 
 // The host the face lives in, and the one message about waiting for one.
 class HostDecision final {

@@ -62,6 +62,19 @@ void HostWatch::watchForEnd(platform::WindowHandle window)
     readAfterSelecting();
 }
 
+bool HostWatch::watchDrawing(platform::WindowHandle window)
+{
+    const bool reported = m_native.watchDrawing(window);
+    readAfterSelecting();
+    return reported;
+}
+
+void HostWatch::stopWatchingDrawing()
+{
+    m_native.stopWatchingDrawing();
+    readAfterSelecting();
+}
+
 void HostWatch::readAfterSelecting()
 {
     // Inside readEvents the backend reads again after its handlers by itself.

@@ -31,6 +31,9 @@ public:
     // The window's end is reported as a WindowGone event. Every selection of what the watch
     // hears goes through here, so that events taken in meanwhile are read.
     void watchForEnd(platform::WindowHandle window);
+    // Drawing into the window is reported as Drawn events; false where that cannot be told.
+    bool watchDrawing(platform::WindowHandle window);
+    void stopWatchingDrawing();
 
     // The toolkit's window that the system destroyed: the errors its last requests about it
     // give are expected, not worth a warning.

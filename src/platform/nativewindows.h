@@ -36,6 +36,7 @@ struct HostEvent {
         Embedded,        // a window given to watchForEnd was re-parented into parent
         Released,        // a window given to watchForEnd was re-parented back to the root
         Reshaped,        // a window given to watchForEnd was moved or resized
+        Drawn,           // a window given to watchDrawing was drawn into
     };
     Kind kind = Kind::WindowsAppeared;
     WindowHandle window = kNullWindow; // the window gone, embedded, released or reshaped
@@ -80,6 +81,13 @@ public:
     // the descriptor no longer shows them: made outside readHostEvents, it must be followed by
     // one readHostEvents.
     virtual bool readHostEvents() = 0;
+
+    // Reports each drawing into the window as a Drawn event, until stopWatchingDrawing; one
+    // window at a time. The window is cleared to its background and its owner asked to draw
+    // all of it anew. False where the system cannot tell when a window is drawn into: then
+    // nothing is reported. Selects what the watch hears, as watchForEnd does.
+    virtual bool watchDrawing(WindowHandle /*window*/) { return false; }
+    virtual void stopWatchingDrawing() {}
 
     // Whether a native event the toolkit received (an X11 xcb_generic_event_t) is the error a
     // request about the window gave: what a toolkit's calls give after the window was

@@ -11,7 +11,6 @@ add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
     ${TRAYFACE_PLATFORM_DIR}/wallclock.h
-    ${TRAYFACE_PLATFORM_DIR}/winsystem.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
 target_link_libraries(trayface_platform PRIVATE trayface_warnings)
@@ -28,14 +27,11 @@ endif()
 
 if(WIN32)
     target_sources(trayface_platform PRIVATE
-        ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.cpp
-        ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
-        ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
-        ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp)
+        ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp)
 else()
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
@@ -59,17 +55,17 @@ elseif(WIN32)
 else()
     find_package(PkgConfig QUIET)
     if(PkgConfig_FOUND)
-        pkg_check_modules(TRAYFACE_XCB IMPORTED_TARGET xcb xcb-xtest)
+        pkg_check_modules(TRAYFACE_XCB IMPORTED_TARGET xcb xcb-xtest xcb-damage)
     endif()
     if(NOT TRAYFACE_XCB_FOUND)
         if(PkgConfig_FOUND)
-            set(trayface_xcb_missing "pkg-config finds no xcb and xcb-xtest")
+            set(trayface_xcb_missing "pkg-config finds no xcb, xcb-xtest and xcb-damage")
         else()
             set(trayface_xcb_missing "pkg-config is not installed")
         endif()
-        message(FATAL_ERROR "The X11 backend needs the xcb and xcb-xtest development files, and "
-            "${trayface_xcb_missing}. On Debian: apt-get install pkg-config libxcb1-dev "
-            "libxcb-xtest0-dev. A build whose clock never docks (no taskbar found) is configured "
+        message(FATAL_ERROR "The X11 backend needs the xcb, xcb-xtest and xcb-damage development files, "
+            "and ${trayface_xcb_missing}. On Debian: apt-get install pkg-config libxcb1-dev "
+            "libxcb-xtest0-dev libxcb-damage0-dev. A build whose clock never docks (no taskbar found) is configured "
             "with -DTRAYFACE_PLATFORM=dummy.")
     endif()
     target_sources(trayface_platform PRIVATE

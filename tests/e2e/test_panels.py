@@ -4,12 +4,14 @@ picture and text; it follows the tray when the panel restarts, never left on the
 
 from __future__ import annotations
 
+import os
+import signal
 import time
 import unittest
 
 import harness
 import panels
-from clockui import FACE_BLUE, MENU_TITLE
+from clockui import FACE_BLUE, FACE_ORIGIN, FACE_SIZE, MENU_TITLE
 
 MAIN_TITLE = "Form1"
 DOCK_TIMEOUT = 10.0
@@ -143,18 +145,20 @@ class LxPanel(FaceInPanel):
 class MatePanel(panels.PanelTestCase):
     """MATE's clock applet hosts the face as a taskbar clock does."""
 
-    def test_the_face_covers_the_clock_applet(self):
-        panel = self.start_panel(panels.MatePanel, size=28)
-        app = self.make_app_dir()
-        trayface = self.start_trayface(app)
-        clock = panel.clock_window
-
+    def docked_window(self, trayface: harness.Trayface, clock: int, timeout: float = DOCK_TIMEOUT) -> int:
         def docked():
             for window in harness.find_windows(self.display, pid=trayface.pid, visible_only=True):
                 if harness.parent(self.display, window) == clock:
                     return window
             return None
-        window = harness.wait_until(docked, DOCK_TIMEOUT, message=trayface.stderr_text())
+        return harness.wait_until(docked, timeout, interval=0.02, message=trayface.stderr_text())
+
+    def test_the_face_covers_the_clock_applet(self):
+        panel = self.start_panel(panels.MatePanel, size=28)
+        app = self.make_app_dir()
+        trayface = self.start_trayface(app)
+        clock = panel.clock_window
+        window = self.docked_window(trayface, clock)
         clock_rect = harness.geometry(self.display, clock)
         rect = harness.geometry(self.display, window)
         self.assertEqual((rect.x, rect.y), (clock_rect.x, clock_rect.y))
@@ -163,6 +167,65 @@ class MatePanel(panels.PanelTestCase):
         capture = harness.capture_window(self.display, window)
         self.assertTrue(harness.colours_close(capture.pixel(7, 9), FACE_BLUE, 60))
         harness.screenshot(self.display, app.path / "mate.png", panel.rect)
+
+    def test_started_before_the_panel_it_docks_into_the_new_clock(self):
+        app = self.make_app_dir()
+        trayface = self.start_trayface(app)
+        harness.wait_until(lambda: "waiting" in trayface.stderr_text(), 5, message=trayface.stderr_text())
+        panel = self.start_panel(panels.MatePanel)
+        # The panel's tray comes before its clock, deep inside the panel: the face moves on to
+        # the clock, which it prefers.
+        window = self.docked_window(trayface, panel.clock_window, timeout=5)
+        time.sleep(1)
+        faces = harness.find_windows(self.display, pid=trayface.pid, visible_only=True)
+        self.assertEqual([harness.parent(self.display, face) for face in faces
+                          if harness.window_name(self.display, face) == MAIN_TITLE], [panel.clock_window])
+        self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9), FACE_BLUE, 60))
+
+    def applet_pixels(self, trayface: harness.Trayface, face: int) -> harness.Capture:
+        """What the clock applet draws where the face lies: the face unmapped while trayface is
+        held still, so that only the applet answers the exposure."""
+        rect = harness.geometry(self.display, face)
+        os.kill(trayface.pid, signal.SIGSTOP)
+        try:
+            harness.run_tool(self.display, "xdotool", "windowunmap", "--sync", str(face))
+            time.sleep(0.5)  # the applet redraws what the face uncovered; nothing of ours tells when
+            pixels = harness.capture(self.display, rect)
+            harness.run_tool(self.display, "xdotool", "windowmap", "--sync", str(face))
+        finally:
+            os.kill(trayface.pid, signal.SIGCONT)
+        return pixels
+
+    def test_after_a_restart_the_backdrop_is_the_new_clocks_drawing(self):
+        panel = self.start_panel(panels.MatePanel, size=28)
+        app = self.make_app_dir()
+        trayface = self.start_trayface(app)
+        self.docked_window(trayface, panel.clock_window)
+        for round_number in range(2):
+            with self.subTest(round=round_number):
+                panel.kill()
+                panel.start()
+                window = self.docked_window(trayface, panel.clock_window)
+                rect = harness.geometry(self.display, window)
+                harness.wait_until(lambda: harness.capture(self.display, rect).count((255, 255, 255), 60) >= 10, 5,
+                                   message="no text on the face")
+                harness.screenshot(self.display, app.path / f"mate-restart-{round_number}.png", panel.rect)
+                # The applet's text changes with the minute: both pictures come from one.
+                for _ in range(3):
+                    minute = time.localtime().tm_min
+                    shot = harness.capture(self.display, rect)
+                    reference = self.applet_pixels(trayface, window)
+                    if time.localtime().tm_min == minute:
+                        break
+                picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
+                around = [(x, y) for y in range(rect.height) for x in range(rect.width)
+                          if not picture.contains(x, y)]
+                black = sum(1 for x, y in around if shot.pixel(x, y) == (0, 0, 0))
+                self.assertLess(black, len(around) // 2, "the backdrop is black")
+                differing = [(x, y) for x, y in around if shot.pixel(x, y) != reference.pixel(x, y)]
+                self.assertEqual(differing[:5], [], f"{len(differing)} of {len(around)} pixels around the face "
+                                                    f"are not the applet's")
+                self.assertTrue(trayface.running)
 
 
 del FaceInPanel

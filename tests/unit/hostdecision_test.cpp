@@ -70,6 +70,12 @@ TEST(HostDecision, WhatEachEventMeans)
         { "in a tray, it lays icons out", inTray, { Kind::Reshaped, kTray }, true, HostAction::Keep },
         { "in a clock, embedding news", docked, { Kind::Embedded, kIcon, kClock }, true, HostAction::Keep },
         { "in a clock, released", docked, { Kind::Released, kIcon }, true, HostAction::Keep },
+        { "in a tray, windows appear", inTray, { Kind::WindowsAppeared, 0 }, true, HostAction::Better },
+        { "in a tray that is gone, windows appear", inTray, { Kind::WindowsAppeared, 0 }, false, HostAction::Leave },
+        { "docked, the clock draws", docked, { Kind::Drawn, kClock }, true, HostAction::Drawn },
+        { "docked, another window draws", docked, { Kind::Drawn, kOther }, true, HostAction::Keep },
+        { "waiting, a window draws", {}, { Kind::Drawn, kClock }, false, HostAction::Keep },
+        { "in a tray, it draws", inTray, { Kind::Drawn, kTray }, true, HostAction::Keep },
     };
     for (const Case& c : cases) {
         int asked = 0;
@@ -84,6 +90,21 @@ TEST(HostDecision, WhatEachEventMeans)
         const bool needsAsking = c.current.kind != HostKind::None && announced;
         EXPECT_EQ(asked, needsAsking ? 1 : 0) << c.what;
     }
+}
+
+TEST(HostDecision, MovesOnlyToAPreferredHost)
+{
+    const Host clock { HostKind::TaskbarClock, kClock };
+    const Host applet { HostKind::ClockApplet, kApplet };
+    const Host tray { HostKind::Tray, kTray };
+    EXPECT_TRUE(mdlClock::isBetterHost(applet, tray));
+    EXPECT_TRUE(mdlClock::isBetterHost(clock, tray));
+    EXPECT_TRUE(mdlClock::isBetterHost(clock, applet));
+    EXPECT_TRUE(mdlClock::isBetterHost(tray, Host {}));
+    EXPECT_FALSE(mdlClock::isBetterHost(tray, tray));
+    EXPECT_FALSE(mdlClock::isBetterHost(Host {}, tray));
+    EXPECT_FALSE(mdlClock::isBetterHost(tray, applet));
+    EXPECT_FALSE(mdlClock::isBetterHost(applet, clock));
 }
 
 TEST(HostDecision, TellsOfWaitingOnceInTheLifeOfTheProcess)

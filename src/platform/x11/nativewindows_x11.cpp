@@ -3,6 +3,7 @@
 
 #include "platform/nativewindows.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -47,6 +49,8 @@ public:
         const std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(m_screenNumber);
         m_traySelection = internAtom(tray.c_str());
         m_manager = internAtom("MANAGER");
+        m_windowType = internAtom("_NET_WM_WINDOW_TYPE");
+        m_typeDock = internAtom("_NET_WM_WINDOW_TYPE_DOCK");
     }
 
     ~X11NativeWindows() override
@@ -135,8 +139,8 @@ public:
         return geometry != nullptr;
     }
 
-    // The watch has a connection of its own that sends no request with a reply, so xcb reads
-    // its socket only when asked for events: a readable descriptor always means events wait.
+    // The watch has a connection of its own, whose descriptor shows when events wait; a
+    // request on it may take waiting events in, which readHostEvents then reports.
     int startHostWatch(HostEventHandler handler) override
     {
         if (m_root == XCB_WINDOW_NONE)
@@ -147,10 +151,12 @@ public:
                 return -1;
         }
         m_handler = std::move(handler);
+        startDamage();
         // New top-level windows come as MapNotify of the root's children, a new tray's
         // announcement as a client message to the root's structure listeners.
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_watch, m_root, XCB_CW_EVENT_MASK, &mask);
+        select(m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        for (xcb_window_t window : childrenTopFirst(m_root))
+            watchIfPanel(window);
         xcb_flush(m_watch);
         return xcb_get_file_descriptor(m_watch);
     }
@@ -159,9 +165,35 @@ public:
     {
         if (m_watch == nullptr || handle == kNullWindow)
             return;
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_watch, static_cast<xcb_window_t>(handle), XCB_CW_EVENT_MASK, &mask);
+        select(static_cast<xcb_window_t>(handle), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         xcb_flush(m_watch);
+    }
+
+    bool watchDrawing(WindowHandle handle) override
+    {
+        if (m_watch == nullptr || handle == kNullWindow || m_damageEvent < 0)
+            return false;
+        stopWatchingDrawing();
+        m_damage = xcb_generate_id(m_watch);
+        m_damaged = static_cast<xcb_window_t>(handle);
+        xcb_damage_create(m_watch, m_damage, m_damaged, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        // A window just made may show what its memory held where its owner has not drawn yet:
+        // its background, and its owner's drawing of all of it, are asked for, and so for the
+        // windows inside it.
+        clearWithin(m_damaged, 0);
+        xcb_flush(m_watch);
+        return true;
+    }
+
+    void stopWatchingDrawing() override
+    {
+        if (m_damage == XCB_NONE)
+            return;
+        // Gone already where its window was destroyed; the error that gives is of no matter.
+        xcb_damage_destroy(m_watch, m_damage);
+        xcb_flush(m_watch);
+        m_damage = XCB_NONE;
+        m_damaged = XCB_WINDOW_NONE;
     }
 
     bool readHostEvents() override
@@ -269,8 +301,93 @@ public:
     }
 
 private:
-    std::optional<HostEvent> toHostEvent(const xcb_generic_event_t& event) const
+    // A panel's windows are watched all the way down, so that a window that appears deep in
+    // it (an applet embedded into a socket) is heard of as a top-level window is; the trees of
+    // other programs' windows are left alone. Bounded, should a panel's tree be huge.
+    static constexpr int kPanelDepth = 12;
+    static constexpr std::size_t kPanelWindows = 1024;
+
+    // The event mask the watch connection has on a window is one for all its purposes.
+    void select(xcb_window_t window, std::uint32_t bits)
     {
+        std::uint32_t& mask = m_masks[window];
+        if ((mask | bits) == mask)
+            return;
+        mask |= bits;
+        xcb_change_window_attributes(m_watch, window, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    void watchIfPanel(xcb_window_t topLevel)
+    {
+        const xcb_window_t client = clientOf(topLevel);
+        if (client != XCB_WINDOW_NONE && isDock(client))
+            watchPanelTree(topLevel, 0);
+    }
+
+    void watchPanelTree(xcb_window_t window, int depth)
+    {
+        if (depth > kPanelDepth || m_panelWindows.size() >= kPanelWindows
+            || !m_panelWindows.emplace(window, depth).second)
+            return;
+        // Selected, and the selection carried out, before the children are listed on the other
+        // connection: a child that comes later is told of.
+        select(window, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        std::free(xcb_get_input_focus_reply(m_watch, xcb_get_input_focus(m_watch), nullptr));
+        for (xcb_window_t child : childrenTopFirst(window))
+            watchPanelTree(child, depth + 1);
+    }
+
+    // A child that came under a watched panel window is watched too.
+    void watchPanelChild(xcb_window_t parent, xcb_window_t child)
+    {
+        if (const auto it = m_panelWindows.find(parent); it != m_panelWindows.end())
+            watchPanelTree(child, it->second + 1);
+    }
+
+    void clearWithin(xcb_window_t window, int depth)
+    {
+        xcb_clear_area(m_watch, 1, window, 0, 0, 0, 0);
+        if (depth < 3) {
+            for (xcb_window_t child : childrenTopFirst(window))
+                clearWithin(child, depth + 1);
+        }
+    }
+
+    bool isDock(xcb_window_t window)
+    {
+        if (m_windowType == XCB_ATOM_NONE || m_typeDock == XCB_ATOM_NONE)
+            return false;
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, m_windowType, XCB_ATOM_ATOM, 0, 16), nullptr));
+        if (!reply || reply->format != 32)
+            return false;
+        const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(types, types + count, m_typeDock) != types + count;
+    }
+
+    // The damage extension tells when a window has been drawn into; without it nothing does.
+    void startDamage()
+    {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_watch, &xcb_damage_id);
+        if (extension == nullptr || extension->present == 0)
+            return;
+        ReplyPtr<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
+            m_watch, xcb_damage_query_version(m_watch, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+        if (version)
+            m_damageEvent = extension->first_event + XCB_DAMAGE_NOTIFY;
+    }
+
+    std::optional<HostEvent> toHostEvent(const xcb_generic_event_t& event)
+    {
+        if (m_damageEvent >= 0 && (event.response_type & 0x7f) == m_damageEvent) {
+            const auto& notify = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
+            if (m_damage == XCB_NONE || notify.damage != m_damage)
+                return std::nullopt;
+            // Emptied, so that the next drawing is told of again.
+            xcb_damage_subtract(m_watch, m_damage, XCB_NONE, XCB_NONE);
+            return HostEvent { HostEvent::Kind::Drawn, m_damaged };
+        }
         switch (event.response_type & 0x7f) {
         case 0: {
             // A window given to watchForEnd that was gone before the request reached the server.
@@ -279,10 +396,21 @@ private:
                 return HostEvent { HostEvent::Kind::WindowGone, error.resource_id };
             return std::nullopt;
         }
-        case XCB_MAP_NOTIFY:
-            if (reinterpret_cast<const xcb_map_notify_event_t&>(event).event == m_root)
-                return HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow };
+        case XCB_MAP_NOTIFY: {
+            const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (map.event == m_root)
+                watchIfPanel(map.window);
+            else if (map.event != map.window && m_panelWindows.count(map.event) != 0)
+                watchPanelChild(map.event, map.window);
+            else
+                return std::nullopt;
+            return HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow };
+        }
+        case XCB_CREATE_NOTIFY: {
+            const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+            watchPanelChild(create.parent, create.window);
             return std::nullopt;
+        }
         case XCB_CLIENT_MESSAGE: {
             const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
             if (message.type == m_manager && message.format == 32 && message.data.data32[1] == m_traySelection)
@@ -293,8 +421,12 @@ private:
             // Only what a window given to watchForEnd hears of itself, not the root's news of
             // its children.
             const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-            if (reparent.event != reparent.window)
+            if (reparent.event != reparent.window) {
+                // A window embedded into a panel's window (a socket) is watched as its own.
+                if (reparent.event == reparent.parent)
+                    watchPanelChild(reparent.parent, reparent.window);
                 return std::nullopt;
+            }
             if (reparent.parent == m_root)
                 return HostEvent { HostEvent::Kind::Released, reparent.window };
             return HostEvent { HostEvent::Kind::Embedded, reparent.window, reparent.parent };
@@ -305,9 +437,12 @@ private:
                 return std::nullopt;
             return HostEvent { HostEvent::Kind::Reshaped, configure.window };
         }
-        case XCB_DESTROY_NOTIFY:
-            return HostEvent { HostEvent::Kind::WindowGone,
-                reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window };
+        case XCB_DESTROY_NOTIFY: {
+            const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+            m_panelWindows.erase(window);
+            m_masks.erase(window);
+            return HostEvent { HostEvent::Kind::WindowGone, window };
+        }
         default:
             return std::nullopt;
         }
@@ -431,8 +566,15 @@ private:
     xcb_atom_t m_wmState = XCB_ATOM_NONE;
     xcb_atom_t m_traySelection = XCB_ATOM_NONE;
     xcb_atom_t m_manager = XCB_ATOM_NONE;
+    xcb_atom_t m_windowType = XCB_ATOM_NONE;
+    xcb_atom_t m_typeDock = XCB_ATOM_NONE;
     xcb_connection_t* m_watch = nullptr;
     HostEventHandler m_handler;
+    std::unordered_map<xcb_window_t, std::uint32_t> m_masks; // what the watch selected on each window
+    std::unordered_map<xcb_window_t, int> m_panelWindows; // the watched panel windows, by depth
+    int m_damageEvent = -1; // the response type of a damage notice on the watch connection
+    xcb_damage_damage_t m_damage = XCB_NONE;
+    xcb_window_t m_damaged = XCB_WINDOW_NONE;
 };
 
 } // namespace
