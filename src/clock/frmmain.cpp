@@ -126,7 +126,10 @@ void FrmMain::dock(const mdlClock::Host& host)
         // to any message loop) waits until this docking is done instead of pulling the native
         // window away beneath it.
         const QScopedValueRollback docking(m_docking, true);
-        QApplication::processEvents();
+        // The backdrop's place is read over the native backend's own connection to the display:
+        // the re-parenting, placing and hiding the toolkit asked for must have been carried out
+        // by then, not merely sent, or the place read is the old one at the screen's corner.
+        QGuiApplication::sync();
     }
     CopyDesktop();
     // The first print: the face shows the time from its first paint on.
