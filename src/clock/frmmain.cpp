@@ -117,7 +117,7 @@ void FrmMain::dock(const mdlClock::Host& host)
         return;
     }
     platform::NativeWindows& native = *m_session.env().nativeWindows;
-    native.watchForEnd(host.window);
+    m_hostWatch->watchForEnd(host.window);
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
@@ -186,7 +186,7 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
 void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
 {
     platform::NativeWindows& native = *m_session.env().nativeWindows;
-    native.watchForEnd(tray.window);
+    m_hostWatch->watchForEnd(tray.window);
     // The tray's visual: 32-bit where the tray asks for it (it draws the icon over its own
     // background), otherwise the default one, which shows the tray's background through the
     // parent-relative background of the window until the face is shown.
@@ -204,7 +204,7 @@ void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
     resize(size);
     m_backdrop = {};
     m_trayIcon = platform::WindowHandle(winId());
-    native.watchForEnd(m_trayIcon);
+    m_hostWatch->watchForEnd(m_trayIcon);
     native.requestTrayDock(tray.window, m_trayIcon, wanted.width, wanted.height, !alpha);
 }
 

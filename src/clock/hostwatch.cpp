@@ -53,6 +53,26 @@ void HostWatch::start()
         return;
     m_notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &HostWatch::readEvents);
+    readAfterSelecting();
+}
+
+void HostWatch::watchForEnd(platform::WindowHandle window)
+{
+    m_native.watchForEnd(window);
+    readAfterSelecting();
+}
+
+void HostWatch::readAfterSelecting()
+{
+    // Inside readEvents the backend reads again after its handlers by itself.
+    if (m_notifier == nullptr || m_reading || m_readQueued)
+        return;
+    m_readQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_readQueued = false;
+        if (m_notifier->isEnabled())
+            readEvents();
+    }, Qt::QueuedConnection);
 }
 
 void HostWatch::readEvents()
@@ -60,7 +80,9 @@ void HostWatch::readEvents()
     // A handler that docks lets pending events run; it must not read the descriptor anew
     // from inside.
     m_notifier->setEnabled(false);
+    m_reading = true;
     const bool alive = m_native.readHostEvents();
+    m_reading = false;
     m_notifier->setEnabled(alive);
 }
 

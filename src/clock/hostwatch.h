@@ -28,6 +28,10 @@ public:
     // Starts watching; events found in the meantime are reported from then on.
     void start();
 
+    // The window's end is reported as a WindowGone event. Every selection of what the watch
+    // hears goes through here, so that events taken in meanwhile are read.
+    void watchForEnd(platform::WindowHandle window);
+
     // The toolkit's window that the system destroyed: the errors its last requests about it
     // give are expected, not worth a warning.
     void forgetDestroyed(platform::WindowHandle window);
@@ -41,10 +45,14 @@ public:
 
 private:
     void readEvents();
+    // What a selection took in from outside readEvents is read at the event loop's next turn.
+    void readAfterSelecting();
 
     platform::NativeWindows& m_native;
     platform::HostEventHandler m_handler;
     QSocketNotifier* m_notifier = nullptr;
+    bool m_reading = false;
+    bool m_readQueued = false;
     // The last few destroyed windows are enough: their errors come within moments.
     std::deque<platform::WindowHandle> m_destroyed;
 };

@@ -12,6 +12,12 @@
 #include <algorithm>
 
 namespace mdlClock {
+namespace {
+
+// The furthest ahead a wake-up is asked for: the next minute.
+constexpr qint64 kLongestStep = 60'000;
+
+} // namespace
 
 SystemTimeSource::SystemTimeSource(const QString& zoneFile)
     : m_alarm(platform::createWallClockAlarm())
@@ -31,17 +37,15 @@ SystemTimeSource::SystemTimeSource(const QString& zoneFile)
         m_zoneNotifier = new QSocketNotifier(m_zoneWatch->descriptor(), QSocketNotifier::Read, this);
         connect(m_zoneNotifier, &QSocketNotifier::activated, this, &SystemTimeSource::takeZoneFile);
     }
-    if (QCoreApplication* app = QCoreApplication::instance()) {
+    m_clockWatch = platform::createClockChangeWatch([this] {
+        readLocale();
+        emit changed();
+    });
+    if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
-        app->installNativeEventFilter(this);
-    }
 }
 
-SystemTimeSource::~SystemTimeSource()
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeNativeEventFilter(this);
-}
+SystemTimeSource::~SystemTimeSource() = default;
 
 qint64 SystemTimeSource::now() const
 {
@@ -71,14 +75,21 @@ void SystemTimeSource::wakeAt(qint64 at)
         m_timer->setTimerType(Qt::PreciseTimer);
         connect(m_timer, &QTimer::timeout, this, &SystemTimeSource::timerFired);
     }
-    m_timer->start(int(std::clamp<qint64>(at - now(), 0, 60'000)));
+    m_timer->start(int(std::clamp<qint64>(at - now(), 0, kLongestStep)));
 }
 
 void SystemTimeSource::timerFired()
 {
-    // The timer runs on the steady clock; the wall clock may not be there yet.
-    if (m_wakeAt >= 0 && now() < m_wakeAt) {
-        m_timer->start(int(std::clamp<qint64>(m_wakeAt - now(), 1, 60'000)));
+    // The timer runs on the steady clock; the wall clock may not be there yet. A wake-up is
+    // never asked for more than a minute ahead, so one that lies further off means the clock
+    // was set back, which a system without an alarm need not announce.
+    const qint64 ahead = m_wakeAt - now();
+    if (m_wakeAt >= 0 && ahead > kLongestStep) {
+        emit changed();
+        return;
+    }
+    if (m_wakeAt >= 0 && ahead > 0) {
+        m_timer->start(int(std::clamp<qint64>(ahead, 1, kLongestStep)));
         return;
     }
     emit due();
@@ -121,15 +132,6 @@ bool SystemTimeSource::eventFilter(QObject* watched, QEvent* event)
             emit changed();
     }
     return TimeSource::eventFilter(watched, event);
-}
-
-bool SystemTimeSource::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
-{
-    if (eventType.startsWith("windows_") && platform::isClockChangeMessage(message)) {
-        readLocale();
-        emit changed();
-    }
-    return false;
 }
 
 } // namespace mdlClock

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -10,6 +9,7 @@
 class QSocketNotifier;
 class QTimer;
 namespace platform {
+class ClockChangeWatch;
 class FileWatch;
 class WallClockAlarm;
 } // namespace platform
@@ -44,8 +44,9 @@ signals:
 
 // The system's wall clock. On Linux the wake-up is a timerfd on CLOCK_REALTIME that the kernel
 // also wakes when the clock is set; a change of zone is seen on the zone file through inotify,
-// of the time format as QEvent::LocaleChange, and on Windows both come as native messages.
-class SystemTimeSource final : public TimeSource, private QAbstractNativeEventFilter {
+// of the time format as QEvent::LocaleChange; on Windows the platform layer's clock change
+// watch tells of all three.
+class SystemTimeSource final : public TimeSource {
     Q_OBJECT
 
 public:
@@ -62,7 +63,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void readLocale();
     void takeAlarm();
     void takeZoneFile();
@@ -76,6 +76,7 @@ private:
     qint64 m_wakeAt = -1;
     std::unique_ptr<platform::FileWatch> m_zoneWatch;
     QSocketNotifier* m_zoneNotifier = nullptr;
+    std::unique_ptr<platform::ClockChangeWatch> m_clockWatch;
 };
 
 // A time source that tells what it is told: a fixed text, a clock that moves only when set,

@@ -73,8 +73,12 @@ public:
     // Reports the window's destruction as a WindowGone event, where the system tells it (X11;
     // on Win32 a new taskbar announces itself instead).
     virtual void watchForEnd(WindowHandle window) = 0;
-    // Reports every event that waits on the descriptor startHostWatch gave. False once the
-    // descriptor has nothing more to give (the connection to the display is lost).
+    // Reports every event that waits on the descriptor startHostWatch gave, and those that
+    // came while its handlers ran. False once the descriptor has nothing more to give (the
+    // connection to the display is lost). A call that selects what the watch hears
+    // (startHostWatch, watchForEnd) may take waiting events in without reporting them, so that
+    // the descriptor no longer shows them: made outside readHostEvents, it must be followed by
+    // one readHostEvents.
     virtual bool readHostEvents() = 0;
 
     // Whether a native event the toolkit received (an X11 xcb_generic_event_t) is the error a

@@ -28,6 +28,8 @@ endif()
 
 if(WIN32)
     target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp

@@ -2,11 +2,12 @@
 
 // What the system says about its wall clock beyond the time itself: an alarm on the wall clock
 // that also rings when the clock is set, a watch on the file that names the local time zone,
-// and the native messages that announce a clock set or new regional settings. Plain C++ types
+// and the system's notices of a clock set or new regional settings. Plain C++ types
 // only, like the rest of this layer; a system without one of them gets nothing, and the caller
 // falls back on a timer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,8 +47,16 @@ public:
 // since the zone is changed by replacing the file or the link). Null where the system cannot.
 std::unique_ptr<FileWatch> createFileWatch(const std::string& path);
 
-// Whether a native message, as the GUI toolkit hands it over (a Windows MSG), tells that the
-// clock was set or the regional settings changed. Always false off Windows.
-bool isClockChangeMessage(const void* message);
+// Hears the system announce that the clock was set, or the time zone or the regional settings
+// (the time format) changed, for as long as it lives.
+class ClockChangeWatch {
+public:
+    virtual ~ClockChangeWatch() = default;
+};
+
+// changed runs on the creating thread's event loop at each notice. Null where the system
+// announces none of them this way (Linux tells through the alarm, the zone file and the
+// toolkit's locale event).
+std::unique_ptr<ClockChangeWatch> createClockChangeWatch(std::function<void()> changed);
 
 } // namespace platform

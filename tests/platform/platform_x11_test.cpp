@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <algorithm>
 
 namespace {
 
@@ -286,6 +290,60 @@ TEST_F(X11Backend, TypeKeyPrefersTheKeyThatGivesTheLetterUnshifted)
     ASSERT_TRUE(press.has_value());
     EXPECT_NE(press->keycode, spare);
     EXPECT_EQ(m_client.unshiftedKeysym(press->keycode), std::uint32_t{'a'});
+}
+
+// Runs readHostEvents each time the watch's descriptor becomes readable, as the event loop
+// does, until it stays quiet for the timeout.
+void readWhileReadable(platform::NativeWindows& windows, int descriptor, std::chrono::milliseconds quiet)
+{
+    pollfd watched { descriptor, POLLIN, 0 };
+    while (poll(&watched, 1, static_cast<int>(quiet.count())) > 0)
+        ASSERT_TRUE(windows.readHostEvents());
+}
+
+bool sawGone(const std::vector<platform::HostEvent>& events, WindowHandle window)
+{
+    return std::any_of(events.begin(), events.end(), [window](const platform::HostEvent& event) {
+        return event.kind == platform::HostEvent::Kind::WindowGone && event.window == window;
+    });
+}
+
+TEST_F(X11Backend, EventsThatArriveWhileAHandlerWatchesAWindowAreReported)
+{
+    // A handler that docks into a new window watches for its end; the next window's end may
+    // already be on its way then (a taskbar that dies right after it started).
+    const std::uint32_t shortLived = m_client.createWindow(m_client.root(), 0, 0, 10, 10);
+    const std::uint32_t watchedOne = m_client.createWindow(m_client.root(), 0, 0, 10, 10);
+    m_client.sync();
+    std::vector<platform::HostEvent> events;
+    int descriptor = -1;
+    bool handled = false;
+    descriptor = m_windows->startHostWatch([&](const platform::HostEvent& event) {
+        events.push_back(event);
+        if (event.kind != platform::HostEvent::Kind::WindowsAppeared || handled)
+            return;
+        handled = true;
+        m_client.destroy(shortLived);
+        m_client.sync();
+        pollfd waiting { descriptor, POLLIN, 0 };
+        ASSERT_EQ(poll(&waiting, 1, 3000), 1) << "the end never reached the watch";
+        m_windows->watchForEnd(watchedOne);
+    });
+    ASSERT_GE(descriptor, 0);
+    // The server may carry out the test's map before the watch's selection, which came from
+    // another connection: windows appear until the watch hears of one.
+    std::vector<std::uint32_t> appearing;
+    pollfd heard { descriptor, POLLIN, 0 };
+    do
+        appearing.push_back(makeClassedWindow(m_client.root(), "Appearing"));
+    while (poll(&heard, 1, 200) == 0 && appearing.size() < 10);
+    readWhileReadable(*m_windows, descriptor, 500ms);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(sawGone(events, shortLived));
+    for (const std::uint32_t window : appearing)
+        m_client.destroy(window);
+    m_client.destroy(watchedOne);
+    m_client.sync();
 }
 
 TEST_F(X11Backend, WithoutADisplayEverythingIsEmpty)

@@ -398,7 +398,7 @@ TEST_F(WinNativeWindowsTest, HostWatchHearsTheTaskbarCreatedBroadcast)
         ++heard;
     }),
         -1);
-    const HWND watch = FindWindowA("TrayfaceHostWatch", nullptr);
+    const HWND watch = FindWindowA("TrayfaceBroadcasts", nullptr);
     ASSERT_NE(watch, nullptr) << "no hidden top-level window of the watch";
     EXPECT_EQ(GetParent(watch), nullptr);
     EXPECT_FALSE(IsWindowVisible(watch));
@@ -439,20 +439,28 @@ TEST_F(WinNativeWindowsTest, TypeKeyReachesTheFocusedEditControl)
     EXPECT_TRUE(typed == "a" || typed == "A") << "the edit control holds \"" << typed << "\"";
 }
 
-// The clock set, the time zone and the regional settings come as broadcast messages; the wall
-// clock needs no alarm or file watch of its own here.
-TEST(WallClock, TheClockAndSettingsMessagesAreClockChanges)
+// The clock set, the time zone and the regional settings come as messages broadcast to every
+// top-level window; the watch hears them on the thread's message loop, and nothing else.
+TEST(WallClock, TheClockChangeWatchHearsTheClockAndSettingsBroadcasts)
 {
-    MSG message {};
+    int heard = 0;
+    const std::unique_ptr<platform::ClockChangeWatch> watch = platform::createClockChangeWatch([&heard] { ++heard; });
+    ASSERT_NE(watch, nullptr);
+    const HWND window = FindWindowA("TrayfaceBroadcasts", nullptr);
+    ASSERT_NE(window, nullptr) << "no hidden top-level window of the watch";
+    EXPECT_EQ(GetParent(window), nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    int expected = 0;
     for (const UINT id : { UINT(WM_TIMECHANGE), UINT(WM_SETTINGCHANGE) }) {
-        message.message = id;
-        EXPECT_TRUE(platform::isClockChangeMessage(&message)) << id;
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(HWND_BROADCAST, id, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_EQ(heard, ++expected) << id;
     }
-    for (const UINT id : { UINT(WM_PAINT), UINT(WM_TIMER), UINT(WM_MOUSEMOVE) }) {
-        message.message = id;
-        EXPECT_FALSE(platform::isClockChangeMessage(&message)) << id;
+    for (const UINT id : { UINT(WM_PAINT), UINT(WM_TIMER), UINT(WM_USER + 7) }) {
+        SendMessageA(window, id, 0, 0);
+        EXPECT_EQ(heard, expected) << id;
     }
-    EXPECT_FALSE(platform::isClockChangeMessage(nullptr));
     EXPECT_EQ(platform::createWallClockAlarm(), nullptr);
     EXPECT_EQ(platform::createFileWatch("C:\\Windows\\localtime"), nullptr);
 }

@@ -6,6 +6,7 @@
 //                             client-x client-y class<TAB>title (screen pixels)
 //   probe clipboard           the clipboard's text
 //   probe wait-exit <pid> <ms> waits for the process to end: its exit code, or "running"
+//   probe taskbar-created     broadcasts "TaskbarCreated", as the shell does for a new taskbar
 //   probe                     (as another program would be started, with no arguments, e.g.
 //                             copied as a task timer) writes "<STARTUPINFO flags> <show
 //                             state>" and its own path, one a line, to probe.started in
@@ -119,12 +120,22 @@ int reportStart()
     return std::fclose(file) == 0 ? 0 : 1;
 }
 
+// Sent, not posted, as the system does: every top-level window has handled it on return.
+int broadcast(UINT message)
+{
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // UTF-8 bytes as they are, with no carriage return added before each line feed.
     _setmode(_fileno(stdout), _O_BINARY);
+    // Rectangles in device pixels at any screen density.
+    SetProcessDPIAware();
     if (argc == 1)
         return reportStart();
     if (argc >= 2 && std::strcmp(argv[1], "windows") == 0) {
@@ -135,6 +146,8 @@ int main(int argc, char** argv)
         return clipboardText();
     if (argc >= 4 && std::strcmp(argv[1], "wait-exit") == 0)
         return waitExit(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
-    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms>\n");
+    if (argc >= 2 && std::strcmp(argv[1], "taskbar-created") == 0)
+        return broadcast(RegisterWindowMessageA("TaskbarCreated"));
+    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created\n");
     return 2;
 }

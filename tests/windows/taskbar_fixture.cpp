@@ -1,10 +1,13 @@
 // A stand-in for the Windows taskbar, run as a process of its own as the real one is: the
 // tray window, its notification area and the clock inside it at the rectangles of
-// fixture_layout.h, plus a focused edit control in another top-level window.
+// fixture_layout.h, plus a focused edit control in another top-level window. Like the shell,
+// it tells every top-level window that a taskbar was created once its windows are shown.
 //
-// Usage: taskbar_fixture <ready-file> <typed-file>
+// Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
+//   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
+//   makes the tray and its notification area as much taller, still along the screen's bottom.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -15,6 +18,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -98,9 +102,22 @@ int fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file>\n");
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>]\n");
         return 2;
+    }
+    // Its windows in device pixels at any screen density, as the real taskbar's are.
+    SetProcessDPIAware();
+    fixture::Placement trayAt = fixture::kTray;
+    fixture::Placement notifyAt = fixture::kNotify;
+    fixture::Placement clockAt = fixture::kClock;
+    if (argc == 5) {
+        clockAt.width = std::atoi(argv[3]);
+        clockAt.height = std::atoi(argv[4]);
+        const int taller = clockAt.height - fixture::kClock.height;
+        trayAt.y -= taller;
+        trayAt.height += taller;
+        notifyAt.height += taller;
     }
     const std::string readyFile = argv[1];
     g_typedFile = argv[2];
@@ -112,10 +129,10 @@ int main(int argc, char** argv)
         return fail("RegisterClassExA");
 
     // Like the real taskbar: topmost, kept out of activation so it never takes the focus.
-    const HWND tray = createAt(fixture::kTrayClass, fixture::kTray, WS_POPUP,
+    const HWND tray = createAt(fixture::kTrayClass, trayAt, WS_POPUP,
         WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr);
-    const HWND notify = createAt(fixture::kNotifyClass, fixture::kNotify, WS_CHILD | WS_VISIBLE, 0, tray);
-    const HWND clock = createAt(fixture::kClockClass, fixture::kClock, WS_CHILD | WS_VISIBLE, 0, notify);
+    const HWND notify = createAt(fixture::kNotifyClass, notifyAt, WS_CHILD | WS_VISIBLE, 0, tray);
+    const HWND clock = createAt(fixture::kClockClass, clockAt, WS_CHILD | WS_VISIBLE, 0, notify);
     if (tray == nullptr || notify == nullptr || clock == nullptr)
         return fail("creating the tray windows");
     ShowWindow(tray, SW_SHOWNOACTIVATE);
@@ -133,6 +150,7 @@ int main(int argc, char** argv)
     SetForegroundWindow(input);
     SetFocus(edit);
     pumpPendingMessages();
+    SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
 
     if (!writeFileAtomically(g_typedFile, "") || !writeFileAtomically(readyFile, "ready\n"))
         return fail("writing the ready and typed files");

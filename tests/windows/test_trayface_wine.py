@@ -99,13 +99,15 @@ class WineTestCase(unittest.TestCase):
         # Started from the temporary folder, which is then the clock's working directory.
         return self.start(Program(exe or self.app.exe, cwd=self.app.root))
 
-    def assert_docked(self, fixture: Fixture) -> wd.Window:
+    def assert_docked(self, fixture: Fixture, timeout: float = 30, size: tuple = DOCKED_SIZE) -> wd.Window:
         """The clock window once it shows: a child of the fixture's clock, at its corner."""
-        face = wd.wait_for(title="Form1", visible=True, timeout=30)
         clock = fixture.clock
-        self.assertEqual(face.parent, clock.handle, f"{face} is not inside {clock}")
+
+        def docked():
+            return next((w for w in wd.find(title="Form1", visible=True) if w.parent == clock.handle), None)
+        face = wait_until(docked, timeout, f"no face inside {clock}: {wd.find(title='Form1')}", interval=0.2)
         self.assertEqual((face.x, face.y), (clock.x, clock.y))
-        self.assertEqual((face.width, face.height), DOCKED_SIZE)
+        self.assertEqual((face.width, face.height), size)
         return face
 
 
@@ -133,6 +135,54 @@ class Docking(WineTestCase):
         self.assertEqual(second.wait(timeout=20), 0)
         self.assertTrue(first.running)
         self.assertEqual([window.handle for window in wd.find(title="Form1")], [face.handle])
+
+
+class TaskbarComesBack(WineTestCase):
+    """A new taskbar announces itself with "TaskbarCreated"; the face docks into its clock."""
+
+    def test_the_face_docks_into_each_new_taskbar(self):
+        fixture = self.start(Fixture(self.app.root))
+        trayface = self.start_trayface()
+        face = self.assert_docked(fixture)
+        for _ in range(3):
+            fixture.stop()
+            # Gone with its host; nothing of the program shows while there is no taskbar.
+            wait_until(lambda: not wd.find(pid=face.pid, visible=True), 5, "a window stayed without a taskbar")
+            fixture = self.start(Fixture(self.app.root))
+            self.assert_docked(fixture, timeout=3)
+            self.assertEqual(len(wd.find(title="Form1", visible=True)), 1)
+        self.assertTrue(trayface.running)
+
+    def test_started_before_the_taskbar_it_docks_once_the_taskbar_starts(self):
+        # A killed clock's windows take a moment to go; they must not pass for this one's.
+        wait_until(lambda: not wd.find(title="Form1"), 20, "an earlier clock stayed")
+        trayface = self.start_trayface()
+        main = wd.wait_for(title="Form1", timeout=30)
+        self.assertEqual(wd.find(pid=main.pid, visible=True), [])
+        fixture = self.start(Fixture(self.app.root))
+        self.assert_docked(fixture, timeout=3)
+        self.assertTrue(trayface.running)
+
+    def test_an_announcement_while_the_taskbar_stays_changes_nothing(self):
+        fixture = self.start(Fixture(self.app.root))
+        self.start_trayface()
+        face = self.assert_docked(fixture)
+        wd.probe("taskbar-created")
+        time.sleep(1)
+        self.assertEqual(self.assert_docked(fixture).handle, face.handle)
+
+
+class AtAScreenOf144Dpi(WineTestCase):
+    """At 150 % the taskbar's clock is 90 x 45 device pixels; the face keeps the proportion that
+    gives 58 x 28 in 60 x 30: 14/15 of the clock, plus two pixels of the scale on the width."""
+
+    def test_the_face_docks_inside_the_larger_clock(self):
+        wd.set_screen_dpi(144)
+        self.addCleanup(wd.set_screen_dpi, None)
+        fixture = self.start(Fixture(self.app.root, clock_size=(90, 45)))
+        self.assertEqual((fixture.clock.width, fixture.clock.height), (90, 45))
+        self.start_trayface()
+        self.assert_docked(fixture, size=(87, 42))
 
 
 class DockedTestCase(WineTestCase):

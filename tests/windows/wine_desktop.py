@@ -67,8 +67,18 @@ def probe(*args: str, timeout: float = 30.0) -> str:
 
 
 def windows() -> list:
+    # Listing a tree whose windows are being destroyed (a fixture just killed) can fail under
+    # Wine as a whole; the next listing sees the tree after the change.
+    for attempt in range(3):
+        try:
+            listing = probe("windows")
+            break
+        except subprocess.CalledProcessError:
+            if attempt == 2:
+                raise
+            time.sleep(0.1)
     found = []
-    for line in probe("windows").splitlines():
+    for line in listing.splitlines():
         fields, _, title = line.partition("\t")
         numbers = fields.split(" ", 10)
         if len(numbers) < 11:
@@ -167,14 +177,25 @@ class Program:
 class Fixture(Program):
     """taskbar_fixture.exe: Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass in its own process."""
 
-    def __init__(self, folder: Path):
+    def __init__(self, folder: Path, clock_size: Optional[tuple] = None):
         self.ready = folder / "fixture.ready"
+        self.ready.unlink(missing_ok=True)
         super().__init__(TOOLS / "taskbar_fixture.exe", windows_path(self.ready),
-                         windows_path(folder / "fixture.typed"))
+                         windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()))
         wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
         if not self.running:
             raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
         self.clock = wait_for(class_name="TrayClockWClass", visible=True)
+
+
+def set_screen_dpi(dpi: Optional[int]) -> None:
+    """The screen density Wine gives the programs started from now on (None: Wine's 96)."""
+    key = r"HKCU\Control Panel\Desktop"
+    if dpi is None:
+        command = ["reg", "delete", key, "/v", "LogPixels", "/f"]
+    else:
+        command = ["reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+    subprocess.run([WINE, *command], check=dpi is not None, capture_output=True, timeout=60)
 
 
 class AppDir:

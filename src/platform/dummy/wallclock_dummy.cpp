@@ -13,9 +13,9 @@ std::unique_ptr<FileWatch> createFileWatch(const std::string&)
     return nullptr;
 }
 
-bool isClockChangeMessage(const void*)
+std::unique_ptr<ClockChangeWatch> createClockChangeWatch(std::function<void()>)
 {
-    return false;
+    return nullptr;
 }
 
 } // namespace platform

@@ -125,9 +125,9 @@ std::unique_ptr<FileWatch> createFileWatch(const std::string& path)
     return watch;
 }
 
-bool isClockChangeMessage(const void*)
+std::unique_ptr<ClockChangeWatch> createClockChangeWatch(std::function<void()>)
 {
-    return false;
+    return nullptr;
 }
 
 } // namespace platform

@@ -1,16 +1,12 @@
 // Win32 backend over user32: the taskbar's windows are found by class as FindWindow does. A
 // new taskbar announces itself with a message the shell broadcasts to every top-level window,
-// so the host watch keeps a hidden top-level window of its own (a message-only window gets no
-// broadcasts).
+// so the host watch keeps a hidden top-level window of its own.
 
 #include "platform/nativewindows.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/broadcastwindow_win.h"
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -25,8 +21,6 @@ WindowHandle fromHwnd(HWND window)
 {
     return reinterpret_cast<WindowHandle>(window);
 }
-
-constexpr const char* kWatchClass = "TrayfaceHostWatch";
 
 struct DescendantSearch {
     std::string className;
@@ -64,11 +58,7 @@ public:
     WinNativeWindows(const WinNativeWindows&) = delete;
     WinNativeWindows& operator=(const WinNativeWindows&) = delete;
 
-    ~WinNativeWindows() override
-    {
-        if (m_watchWindow != nullptr)
-            DestroyWindow(m_watchWindow);
-    }
+    ~WinNativeWindows() override = default;
 
     WindowHandle findTopLevel(std::string_view className) override
     {
@@ -110,18 +100,16 @@ public:
     int startHostWatch(HostEventHandler handler) override
     {
         m_handler = std::move(handler);
-        if (m_watchWindow != nullptr)
+        if (m_watchWindow)
             return -1;
-        m_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
-        WNDCLASSEXA windowClass {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = watchProcedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kWatchClass;
-        RegisterClassExA(&windowClass); // fails harmlessly when already registered
-        // A top-level window never shown, without a taskbar button.
-        m_watchWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kWatchClass, nullptr, WS_POPUP, 0, 0, 0, 0,
-            nullptr, nullptr, GetModuleHandleA(nullptr), this);
+        const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+        m_watchWindow = std::make_unique<win::BroadcastWindow>([this, taskbarCreated](UINT message, WPARAM, LPARAM) {
+            if (message == 0 || message != taskbarCreated)
+                return false;
+            if (m_handler)
+                m_handler(HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow });
+            return true;
+        });
         return -1;
     }
 
@@ -145,23 +133,7 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK watchProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_NCCREATE) {
-            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<WinNativeWindows*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self != nullptr && message != 0 && message == self->m_taskbarCreated) {
-            if (self->m_handler)
-                self->m_handler(HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow });
-            return 0;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-
-    HWND m_watchWindow = nullptr;
-    UINT m_taskbarCreated = 0;
+    std::unique_ptr<win::BroadcastWindow> m_watchWindow;
     HostEventHandler m_handler;
 };
 

@@ -168,19 +168,25 @@ public:
     {
         if (m_watch == nullptr)
             return false;
-        // All of them first, so that a handler that docks meanwhile sees no half-read queue.
-        std::vector<HostEvent> events;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_watch)) {
-            if (std::optional<HostEvent> hostEvent = toHostEvent(*event))
-                events.push_back(*hostEvent);
-            std::free(event);
+        // A handler's request on the watch connection makes xcb read the socket while it
+        // writes: what arrived meanwhile waits in xcb's queue, where the descriptor no longer
+        // shows it. So the queue is read again after the handlers, until it stays empty.
+        for (;;) {
+            // All of them first, so that a handler that docks meanwhile sees no half-read queue.
+            std::vector<HostEvent> events;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_watch)) {
+                if (std::optional<HostEvent> hostEvent = toHostEvent(*event))
+                    events.push_back(*hostEvent);
+                std::free(event);
+            }
+            const bool alive = xcb_connection_has_error(m_watch) == 0;
+            for (const HostEvent& event : events) {
+                if (m_handler)
+                    m_handler(event);
+            }
+            if (!alive || events.empty())
+                return alive;
         }
-        const bool alive = xcb_connection_has_error(m_watch) == 0;
-        for (const HostEvent& event : events) {
-            if (m_handler)
-                m_handler(event);
-        }
-        return alive;
     }
 
     bool isErrorAbout(const void* nativeEvent, WindowHandle handle) override

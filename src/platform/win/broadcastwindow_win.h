@@ -1,0 +1,37 @@
+#pragma once
+
+// A hidden top-level window that hears what the system broadcasts to every top-level window
+// (HWND_BROADCAST): a new taskbar, a clock set, new regional settings. Qt's own windows are
+// message-only or, once docked, children of another program's window, so none of them hears
+// these; whoever needs them keeps one of these.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <functional>
+
+namespace platform::win {
+
+class BroadcastWindow final {
+public:
+    // Called on the creating thread's message loop for every message the window gets; true
+    // when it took the message.
+    using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+    explicit BroadcastWindow(Handler handler);
+    ~BroadcastWindow();
+    BroadcastWindow(const BroadcastWindow&) = delete;
+    BroadcastWindow& operator=(const BroadcastWindow&) = delete;
+
+    HWND handle() const { return m_window; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    Handler m_handler;
+    HWND m_window = nullptr;
+};
+
+} // namespace platform::win
