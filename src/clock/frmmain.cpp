@@ -204,6 +204,12 @@ void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
     resize(size);
     m_backdrop = {};
     m_trayIcon = platform::WindowHandle(winId());
+    {
+        // The window is watched and described to the tray over the backend's own connections,
+        // which must find it made: the toolkit's request to make it may not have been carried out.
+        const QScopedValueRollback docking(m_docking, true);
+        QGuiApplication::sync();
+    }
     m_hostWatch->watchForEnd(m_trayIcon);
     native.requestTrayDock(tray.window, m_trayIcon, wanted.width, wanted.height, !alpha);
 }
