@@ -148,7 +148,10 @@ void FrmMain::dock(const mdlClock::Host& host)
         // to any message loop) waits until this docking is done instead of pulling the native
         // window away beneath it.
         const QScopedValueRollback docking(m_docking, true);
-        QApplication::processEvents();
+        // The backdrop's place is read over the native backend's own connection to the display:
+        // the re-parenting, placing and hiding the toolkit asked for must have been carried out
+        // by then, not merely sent, or the place read is the old one at the screen's corner.
+        QGuiApplication::sync();
     }
     CopyDesktop();
     // The first print: the face shows the time from its first paint on.
@@ -253,6 +256,12 @@ void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
     resize(size);
     m_backdrop = {};
     m_trayIcon = platform::WindowHandle(winId());
+    {
+        // The window is watched and described to the tray over the backend's own connections,
+        // which must find it made: the toolkit's request to make it may not have been carried out.
+        const QScopedValueRollback docking(m_docking, true);
+        QGuiApplication::sync();
+    }
     m_hostWatch->watchForEnd(m_trayIcon);
     native.requestTrayDock(tray.window, m_trayIcon, wanted.width, wanted.height, !alpha);
 }

@@ -2,9 +2,12 @@
 windows with a close box only, no taskbar button and a fixed size, as their properties tell
 the window manager; the menu brings an open, minimised window back."""
 
+import shlex
 import shutil
 import subprocess
+import tempfile
 import unittest
+from pathlib import Path
 
 import harness
 from clockui import EDITOR, EDITOR_TITLE, HELP, HELP_TITLE, ClockTestCase
@@ -20,14 +23,18 @@ class UnderOpenbox(ClockTestCase):
         super().setUpClass()
         if shutil.which("openbox") is None:
             raise harness.HarnessError("openbox is not installed (apt-get install openbox)")
-        cls.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=cls.display.env,
-                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL)
+        # openbox announces itself on the root window before it handles map requests; a window
+        # mapped in between stays unmapped for good. It runs the start-up command once it
+        # manages windows.
+        started = Path(tempfile.mkdtemp(prefix="trayface-openbox-")) / "started"
+        cls.addClassCleanup(shutil.rmtree, started.parent, ignore_errors=True)
+        cls.window_manager = subprocess.Popen(["openbox", "--sm-disable", "--startup",
+                                               f"touch {shlex.quote(str(started))}"],
+                                              env=cls.display.env, stdin=subprocess.DEVNULL,
+                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         cls.addClassCleanup(cls.window_manager.wait, 5)
         cls.addClassCleanup(cls.window_manager.terminate)
-        harness.wait_until(lambda: harness.get_property(cls.display, harness.root_window(cls.display),
-                                                        "_NET_SUPPORTING_WM_CHECK"), 10,
-                           message="openbox did not start")
+        harness.wait_until(started.exists, 30, message="openbox did not start")
 
     def property(self, window: int, name: str) -> str:
         return harness.get_property(self.display, window, name) or ""
