@@ -346,6 +346,55 @@ TEST_F(X11Backend, EventsThatArriveWhileAHandlerWatchesAWindowAreReported)
     m_client.sync();
 }
 
+TEST_F(X11Backend, AWindowEmbeddedDeepInAPanelIsHeardOfButNotOneInAnotherProgram)
+{
+    // A panel and another program's window, each with a socket inside, there before the watch.
+    const std::uint32_t panel = m_client.createWindow(m_client.root(), 0, 0, 200, 30);
+    m_client.setClass(panel, "panel", "Panel");
+    m_client.setDockType(panel);
+    m_client.map(panel);
+    const std::uint32_t other = makeClassedWindow(m_client.root(), "Other");
+    const std::uint32_t panelSocket = makeClassedWindow(panel, "");
+    const std::uint32_t otherSocket = makeClassedWindow(other, "");
+    std::vector<platform::HostEvent> events;
+    const int descriptor = m_windows->startHostWatch([&](const platform::HostEvent& event) { events.push_back(event); });
+    ASSERT_GE(descriptor, 0);
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    const auto appeared = [&events] {
+        return std::count_if(events.begin(), events.end(), [](const platform::HostEvent& event) {
+            return event.kind == platform::HostEvent::Kind::WindowsAppeared;
+        });
+    };
+
+    // Made at the root and embedded, as an applet's plug is; then one level further down.
+    const auto embed = [&](std::uint32_t socket, std::string_view className) {
+        const std::uint32_t plug = m_client.createWindow(m_client.root(), 0, 0, 60, 30);
+        m_client.setClass(plug, "plug", className);
+        m_client.sync();
+        m_client.reparent(plug, socket, 0, 0);
+        m_client.map(plug);
+        m_client.sync();
+        return plug;
+    };
+    events.clear();
+    const std::uint32_t otherPlug = embed(otherSocket, "Elsewhere");
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    EXPECT_EQ(appeared(), 0) << "another program's tree is not watched";
+
+    const std::uint32_t plug = embed(panelSocket, "Plug");
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    EXPECT_GE(appeared(), 1);
+    events.clear();
+    const std::uint32_t applet = makeClassedWindow(plug, "Deep-applet");
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    EXPECT_GE(appeared(), 1);
+    EXPECT_EQ(m_windows->findDescendant(kNullWindow, "Deep-applet"), applet);
+
+    for (const std::uint32_t window : { panel, other, otherPlug })
+        m_client.destroy(window);
+    m_client.sync();
+}
+
 TEST_F(X11Backend, WithoutADisplayEverythingIsEmpty)
 {
     const std::string display = std::getenv("DISPLAY");

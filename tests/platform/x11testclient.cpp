@@ -59,6 +59,13 @@ void X11TestClient::setClass(std::uint32_t window, std::string_view instance, st
                         static_cast<std::uint32_t>(value.size()), value.data());
 }
 
+void X11TestClient::setDockType(std::uint32_t window)
+{
+    const xcb_atom_t dock = internAtom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, internAtom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &dock);
+}
+
 void X11TestClient::setWmState(std::uint32_t window)
 {
     const xcb_atom_t wmState = internAtom("WM_STATE");

@@ -35,6 +35,8 @@ public:
     void setClass(std::uint32_t window, std::string_view instance, std::string_view className);
     // The property a window manager puts on the clients it manages (NormalState).
     void setWmState(std::uint32_t window);
+    // The window type a panel gives its windows (_NET_WM_WINDOW_TYPE_DOCK).
+    void setDockType(std::uint32_t window);
     void reparent(std::uint32_t window, std::uint32_t parent, int x, int y);
     void map(std::uint32_t window);
     void raise(std::uint32_t window);
