@@ -13,7 +13,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev li
 if [[ "${1:-}" == tests ]]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 x11-apps
                clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine openbox
-               dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel)
+               dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel
+               # The Windows stage: Qt's source unpacked for the cross build, the installer
+               # compiler, the Russian locale for Wine, and fontTools for a Cyrillic-named font.
+               dpkg-dev xz-utils nsis locales python3-fonttools)
 fi
 
 missing=()

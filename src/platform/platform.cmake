@@ -11,6 +11,7 @@ add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
     ${TRAYFACE_PLATFORM_DIR}/wallclock.h
+    ${TRAYFACE_PLATFORM_DIR}/winsystem.h
     ${TRAYFACE_PLATFORM_DIR}/dummy/nativewindows_dummy.cpp)
 target_include_directories(trayface_platform PUBLIC ${TRAYFACE_PLATFORM_DIR}/..)
 target_link_libraries(trayface_platform PRIVATE trayface_warnings)
@@ -27,11 +28,14 @@ endif()
 
 if(WIN32)
     target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
-        ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp)
+        ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp)
 else()
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
