@@ -19,23 +19,8 @@ if [[ "${1:-}" == tests ]]; then
                dpkg-dev xz-utils nsis locales python3-fonttools)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    if [[ $(id -u) -eq 0 ]]; then
-        echo "setup: installing ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        # Another apt or dpkg run on the machine (a parallel build) is waited for, not failed on.
-        apt-get -o DPkg::Lock::Timeout=900 update -qq
-        apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null
-    else
-        echo "setup: missing packages; run as root:"
-        echo "  apt-get install -y ${missing[*]}"
-        exit 1
-    fi
-fi
+source "$repo/tools/packages.sh"
+install_missing setup "${packages[@]}"
 
 if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TRAYFACE_CMAKE_ARGS:-}

@@ -25,22 +25,8 @@ started=$SECONDS
 # source; qt6-translations-l10n holds the Qt translation the program embeds.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev
           xz-utils qt6-translations-l10n nsis)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    if [[ $(id -u) -eq 0 ]]; then
-        echo "windows: installing ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get -o DPkg::Lock::Timeout=900 update -qq
-        apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null
-    else
-        echo "windows: missing packages; run as root:"
-        echo "  apt-get install -y ${missing[*]}"
-        exit 1
-    fi
-fi
+source "$repo/tools/packages.sh"
+install_missing windows "${packages[@]}"
 
 if [[ -n ${TRAYFACE_QT_PREFIX:-} ]]; then
     qt=$(cd "$TRAYFACE_QT_PREFIX" && pwd)
