@@ -114,7 +114,8 @@ void FrmMain::load()
     mdlClock::ApplySkinFont(*m_picScr);
     // Watching starts before the search, so that a host appearing meanwhile is not missed.
     m_hostWatch->start();
-    dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)));
+    // A clock found at the start-up has long drawn itself: the face shows at once.
+    dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)), Settle::No);
     if (m_hosts.takeWaitingNotice()) {
         std::fputs("trayface: nothing to dock into (no taskbar clock window, no system tray); waiting for one "
                    "to appear\n",
@@ -123,7 +124,7 @@ void FrmMain::load()
     }
 }
 
-void FrmMain::dock(const mdlClock::Host& host)
+void FrmMain::dock(const mdlClock::Host& host, Settle settle)
 {
     if (host.kind == mdlClock::HostKind::Tray) {
         requestTrayIcon(host);
@@ -142,7 +143,8 @@ void FrmMain::dock(const mdlClock::Host& host)
     // Heard of from before the copy on, so that no drawing of the clock's is missed.
     m_clockDrawn->stop();
     m_clockQuiet->stop();
-    const bool drawingTold = host.kind != mdlClock::HostKind::None && m_hostWatch->watchDrawing(host.window);
+    const bool drawingTold
+        = settle == Settle::Yes && host.kind != mdlClock::HostKind::None && m_hostWatch->watchDrawing(host.window);
     {
         // A host event that the pending events bring (Windows delivers the taskbar's broadcast
         // to any message loop) waits until this docking is done instead of pulling the native

@@ -70,7 +70,10 @@ private:
     // stopped drawing for a moment (an applet just started draws black or garbage first, its
     // background later; it redraws what the hidden face uncovered), the copy taken again at
     // each drawing; a clock that draws only black is waited for a few seconds at most.
-    void dock(const mdlClock::Host& host);
+    // Whether the face waits for a clock that appeared just now to draw itself before the
+    // backdrop is taken for good (a restarted panel's clock draws black first).
+    enum class Settle { No, Yes };
+    void dock(const mdlClock::Host& host, Settle settle = Settle::Yes);
     void settled();
     // The tray's way of docking: a fresh native window of the tray's kind, its dock request,
     // and the face shown only once the tray has taken the window in (showInTray).
