@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 using toolkit::AppError;
 using toolkit::Failure;
@@ -38,14 +37,13 @@ const QString kReplacementInfix = QStringLiteral(".trayface-save-");
 constexpr qsizetype kReplacementTagLength = 8;
 constexpr char kTagCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// A template, so that only the branch of the system built for is compiled.
-template <typename Path = platform::NativePath>
-Path nativePath(const QString& path)
+platform::NativePath nativePath(const QString& path)
 {
-    if constexpr (std::is_same_v<Path, std::wstring>)
-        return QDir::toNativeSeparators(path).toStdWString();
-    else
-        return QFile::encodeName(path).toStdString();
+#ifdef _WIN32
+    return QDir::toNativeSeparators(path).toStdWString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }
 
 // A save through a link replaces the file the link names, as far as the links go, and keeps
@@ -174,7 +172,7 @@ void writeRecordFile(const QString& path, const SkinFont& record)
 QImage readPictureFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        throw AppError(QFileInfo(path).absoluteDir().exists() ? Failure::FileNotFound : Failure::PathNotFound, path);
+        throw AppError(failureOf(platform::FileError::NotFound, path), path);
     requireRegularFile(path);
     QFile file;
     openFile(file, path, QIODevice::ReadOnly);

@@ -23,7 +23,7 @@ QImage readPictureFile(const QString& path);
 // Saves the picture as a 24-bit BMP, replacing the file as a whole.
 void writePictureFile(const QString& path, const QImage& picture);
 
-// Removes what saves cut short by a crash left beside the files, all in one folder: the
+// Removes what saves cut short by a crash left beside the files (each folder listed once): the
 // replacements they were writing, never the files themselves.
 void removeUnfinishedSaves(const QStringList& paths);
 

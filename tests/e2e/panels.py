@@ -26,7 +26,6 @@ dbus (tools/setup.sh installs them with the test tools).
 
 from __future__ import annotations
 
-import ctypes
 import os
 import shutil
 import signal
@@ -48,10 +47,7 @@ def _own_group_and_die_with_parent() -> None:
     """Runs in the child before exec: a process group of its own, so that everything it starts
     can be ended together, and a SIGKILL should the test runner die."""
     os.setpgid(0, 0)
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-    except (OSError, AttributeError):
-        pass
+    harness._die_with_parent()
 
 
 def _stat(pid: int) -> Optional[list]:
@@ -124,7 +120,7 @@ def _end_group(pgid: int, signal_number: int = signal.SIGTERM, timeout: float = 
     raise HarnessError(f"processes {_group_members(pgid)} of group {pgid} survived SIGKILL")
 
 
-class Panel:
+class Panel(harness._ChildProcess):
     """What the panel fixtures share; a subclass names its program and writes its settings."""
 
     name = "panel"  # the program
@@ -183,14 +179,6 @@ class Panel:
         if self.bus_address:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
-
-    @property
-    def pid(self) -> Optional[int]:
-        return self._process.pid if self._process else None
-
-    @property
-    def running(self) -> bool:
-        return self._process is not None and self._process.poll() is None
 
     @property
     def rect(self) -> Rect:
