@@ -27,6 +27,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+// The face's place in the clock window, in the pixels of the given screen.
+QPoint facePlace(const QScreen* screen)
+{
+    return toolkit::twipsRect(90, 120, 0, 0, toolkit::screenDpi(screen)).topLeft();
+}
+} // namespace
+
 FrmMain::FrmMain(Session& session)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_session(session)
@@ -98,7 +106,7 @@ void FrmMain::createFace()
 // The face's place in the window, in the pixels of the screen the window is docked on.
 void FrmMain::placeFace(const QScreen* screen)
 {
-    m_picScr->move(toolkit::twipsRect(90, 120, 0, 0, toolkit::screenDpi(screen)).topLeft());
+    m_picScr->move(facePlace(screen));
 }
 
 void FrmMain::load()
@@ -167,18 +175,29 @@ void FrmMain::dock(const mdlClock::Host& host, Settle settle)
 #endif
     if (drawingTold) {
         m_clockDrawn->start();
-        if (!mdlClock::isAllBlack(m_backdrop))
-            m_clockQuiet->start();
+        awaitQuiet();
         return;
     }
     setVisible(true);
 }
 
-void FrmMain::settled()
+// A clock that shows only black has not drawn itself yet: the quiet counts from a real drawing.
+void FrmMain::awaitQuiet()
+{
+    if (!mdlClock::isAllBlack(m_backdrop))
+        m_clockQuiet->start();
+}
+
+void FrmMain::stopSettling()
 {
     m_clockDrawn->stop();
     m_clockQuiet->stop();
     m_hostWatch->stopWatchingDrawing();
+}
+
+void FrmMain::settled()
+{
+    stopSettling();
     setVisible(true);
 }
 
@@ -209,8 +228,7 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         // The face is still hidden: the screen there is the clock's drawing alone.
         if (m_clockDrawn->isActive()) {
             CopyDesktop();
-            if (!mdlClock::isAllBlack(m_backdrop))
-                m_clockQuiet->start();
+            awaitQuiet();
         }
         return;
     case mdlClock::HostAction::Better: {
@@ -289,9 +307,7 @@ void FrmMain::showInTray()
 void FrmMain::leaveHost()
 {
     m_trayPlaced->stop();
-    m_clockDrawn->stop();
-    m_clockQuiet->stop();
-    m_hostWatch->stopWatchingDrawing();
+    stopSettling();
     m_trayIcon = platform::kNullWindow;
     m_hosts.lost();
     m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
@@ -400,7 +416,7 @@ void FrmMain::resizeEvent(QResizeEvent*)
         return;
     const double scale = devicePixelRatioF();
     const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
-    const QPoint clockPlace = toolkit::twipsRect(90, 120, 0, 0, toolkit::screenDpi(screen())).topLeft();
+    const QPoint clockPlace = facePlace(screen());
     const mdlClock::DockSize place = mdlClock::faceOffsetWithin({ clockPlace.x(), clockPlace.y() },
         { qRound(wanted.width / scale), qRound(wanted.height / scale) }, { width(), height() });
     m_picScr->move(place.width, place.height);

@@ -75,6 +75,9 @@ private:
     enum class Settle { No, Yes };
     void dock(const mdlClock::Host& host, Settle settle = Settle::Yes);
     void settled();
+    void awaitQuiet();
+    // Ends the waiting for the clock's drawing, face left as it is.
+    void stopSettling();
     // The tray's way of docking: a fresh native window of the tray's kind, its dock request,
     // and the face shown only once the tray has taken the window in (showInTray).
     void requestTrayIcon(const mdlClock::Host& tray);

@@ -26,9 +26,6 @@ public:
     void setStep(Step step);
     Step step() const { return m_step; }
 
-    // The wall-clock moment of the next timeout, in milliseconds since the epoch.
-    qint64 nextAt() const { return m_nextAt; }
-
     // The first whole step after the moment `at`.
     static qint64 nextBoundary(qint64 at, Step step);
 

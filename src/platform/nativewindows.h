@@ -33,14 +33,13 @@ struct HostEvent {
         WindowsAppeared, // new top-level windows, or the shell made its taskbar anew
         WindowGone,      // a window given to watchForEnd (or a top-level window) was destroyed
         TrayAnnounced,   // a new system tray took the screen's tray selection
-        Embedded,        // a window given to watchForEnd was re-parented into parent
+        Embedded,        // a window given to watchForEnd was re-parented into another window
         Released,        // a window given to watchForEnd was re-parented back to the root
         Reshaped,        // a window given to watchForEnd was moved or resized
         Drawn,           // a window given to watchDrawing was drawn into
     };
     Kind kind = Kind::WindowsAppeared;
     WindowHandle window = kNullWindow; // the window gone, embedded, released or reshaped
-    WindowHandle parent = kNullWindow; // where an embedded window went
 };
 using HostEventHandler = std::function<void(const HostEvent&)>;
 

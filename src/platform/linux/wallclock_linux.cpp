@@ -45,12 +45,12 @@ public:
 
     bool arm(std::int64_t msecsSinceEpoch) override
     {
-        itimerspec spec {};
-        spec.it_value.tv_sec = static_cast<time_t>(msecsSinceEpoch / 1000);
-        spec.it_value.tv_nsec = static_cast<long>(msecsSinceEpoch % 1000) * 1'000'000L;
-        if (spec.it_value.tv_sec <= 0 && spec.it_value.tv_nsec <= 0)
-            spec.it_value.tv_nsec = 1; // zero would disarm it
-        return timerfd_settime(m_fd.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+        itimerspec expiry {};
+        expiry.it_value.tv_sec = static_cast<time_t>(msecsSinceEpoch / 1000);
+        expiry.it_value.tv_nsec = static_cast<long>(msecsSinceEpoch % 1000) * 1'000'000L;
+        if (expiry.it_value.tv_sec <= 0 && expiry.it_value.tv_nsec <= 0)
+            expiry.it_value.tv_nsec = 1; // zero would disarm it
+        return timerfd_settime(m_fd.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) == 0;
     }
 
     Ring take() override

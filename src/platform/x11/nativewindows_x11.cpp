@@ -429,7 +429,7 @@ private:
             }
             if (reparent.parent == m_root)
                 return HostEvent { HostEvent::Kind::Released, reparent.window };
-            return HostEvent { HostEvent::Kind::Embedded, reparent.window, reparent.parent };
+            return HostEvent { HostEvent::Kind::Embedded, reparent.window };
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
