@@ -34,17 +34,15 @@ QImage grabScreenPixels(const platform::ScreenRect& rect)
     return pixels;
 }
 
-bool isAllBlack(const QImage& image)
+ClockCapture grabClock(const platform::ScreenRect& clock)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            if (qRed(line[x]) != 0 || qGreen(line[x]) != 0 || qBlue(line[x]) != 0)
-                return false;
-        }
-    }
-    return true;
+    QScreen* screen = toolkit::screenAtNative(QPoint(clock.left, clock.top));
+    if (screen == nullptr || clock.right <= clock.left || clock.bottom <= clock.top)
+        return {};
+    const QRect on = toolkit::nativeGeometry(*screen);
+    const int left = clock.left > on.left() ? clock.left - 1 : clock.left;
+    const int right = clock.right <= on.right() ? clock.right + 1 : clock.right;
+    return { grabScreenPixels({ left, clock.top, right, clock.bottom }), clock.left - left, clock.right - clock.left };
 }
 
 } // namespace mdlClock

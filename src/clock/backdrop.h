@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/backdroprebuild.h"
 #include "platform/nativewindows.h"
 
 #include <QImage>
@@ -11,8 +12,8 @@ namespace mdlClock {
 // window's (0, 0) it covers that window pixel for pixel. Null for an empty rectangle.
 QImage grabScreenPixels(const platform::ScreenRect& rect);
 
-// Whether every pixel is black: what a window shows that has not drawn itself yet (a panel's
-// applet just started draws black first, its background later). True for a null image.
-bool isAllBlack(const QImage& image);
+// What the screen shows of a clock's rectangle (device pixels) and of the column just left and
+// right of it, where the clock's screen has them.
+ClockCapture grabClock(const platform::ScreenRect& clock);
 
 } // namespace mdlClock

@@ -58,6 +58,9 @@ FrmMain::FrmMain(Session& session)
     m_clockDrawn->setInterval(3000);
     connect(m_clockDrawn, &QTimer::timeout, this, [this] {
         CopyDesktop();
+        // A clock that never drew itself completely: the host's background beside it instead.
+        if (!m_clockComplete)
+            m_backdrop = mdlClock::hostBackgroundAcross(m_clockCapture).copy(m_backdrop.rect());
         settled();
     });
     // An applet draws itself in several steps: the face shows once they have stopped.
@@ -181,10 +184,11 @@ void FrmMain::dock(const mdlClock::Host& host, Settle settle)
     setVisible(true);
 }
 
-// A clock that shows only black has not drawn itself yet: the quiet counts from a real drawing.
+// A clock that shows black or another window's pixels where its edges should look like the host
+// beside it has not drawn itself yet: the quiet counts from a complete drawing.
 void FrmMain::awaitQuiet()
 {
-    if (!mdlClock::isAllBlack(m_backdrop))
+    if (m_clockComplete)
         m_clockQuiet->start();
 }
 
@@ -329,8 +333,16 @@ void FrmMain::CopyDesktop()
     if (kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
         // Asked anew: a panel that slides into place moves the clock without telling it.
         const platform::ScreenRect clock = native.windowRect(m_hosts.current().window).value_or(m_clockRect);
-        place = { clock.left, clock.top, clock.left + place.right, clock.top + place.bottom };
-    } else if (const auto rect = native.windowRect(platform::WindowHandle(winId()))) {
+        // The whole clock, so that its edges, which hold no text, are there to rebuild from.
+        m_clockCapture = mdlClock::grabClock(clock);
+        m_clockComplete = mdlClock::clockDrawnCompletely(m_clockCapture);
+        // The clock's look without its text: the panel shows one time only, the face's.
+        m_backdrop = mdlClock::backdropWithoutText(m_clockCapture.clock()).copy(0, 0, place.right, place.bottom);
+        update();
+        return;
+    }
+    m_clockComplete = true;
+    if (const auto rect = native.windowRect(platform::WindowHandle(winId()))) {
         place = *rect;
     }
     m_backdrop = mdlClock::grabScreenPixels(place);

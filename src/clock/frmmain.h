@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/backdroprebuild.h"
 #include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
@@ -95,6 +96,8 @@ private:
     bool m_reprintPending = false;
     bool m_docking = false; // inside dock()'s letting pending events run
     QImage m_backdrop;
+    mdlClock::ClockCapture m_clockCapture; // the clock and the host beside it, last taken
+    bool m_clockComplete = true;           // whether that capture shows the clock wholly drawn
     platform::ScreenRect m_clockRect;
     mdlClock::HostDecision m_hosts;
     mdlClock::HostWatch* m_hostWatch = nullptr;
