@@ -135,16 +135,21 @@ void removeText(QImage& image, const EdgeBackground& background, const Colour& t
         for (int x = 1; x + 1 < width; ++x) {
             const double share = textShare(colourOf(image.pixel(x, y)), background.at(x, y), text);
             glyph[index(x, y)] = share >= 0.35 ? 1 : 0;
-            fringe[index(x, y)] = share >= 0.06 ? 1 : 0;
+            fringe[index(x, y)] = share >= 0.02 ? 1 : 0;
         }
     }
-    // The fringe counts where it touches a glyph: a faint blend alone is the picture's.
+    // The fringe counts near a glyph (hinting and filtering spread it up to two pixels): a
+    // faint blend alone is the picture's.
+    constexpr int kReach = 2;
     for (int y = 1; y + 1 < height; ++y) {
         for (int x = 1; x + 1 < width; ++x) {
             bool nearGlyph = false;
-            for (int dy = -1; dy <= 1 && !nearGlyph; ++dy)
-                for (int dx = -1; dx <= 1 && !nearGlyph; ++dx)
-                    nearGlyph = glyph[index(x + dx, y + dy)] != 0;
+            for (int dy = -kReach; dy <= kReach && !nearGlyph; ++dy)
+                for (int dx = -kReach; dx <= kReach && !nearGlyph; ++dx) {
+                    const int gx = x + dx;
+                    const int gy = y + dy;
+                    nearGlyph = gx >= 0 && gy >= 0 && gx < width && gy < height && glyph[index(gx, gy)] != 0;
+                }
             if (glyph[index(x, y)] != 0 || (nearGlyph && fringe[index(x, y)] != 0))
                 image.setPixel(x, y, rgbOf(background.at(x, y)));
         }
@@ -156,6 +161,19 @@ constexpr double kSameBackground = 40;
 bool sameColour(QRgb a, QRgb b)
 {
     return (colourOf(a) - colourOf(b)).largest() <= kSameBackground;
+}
+
+bool blackPixel(QRgb pixel)
+{
+    return qRed(pixel) < 8 && qGreen(pixel) < 8 && qBlue(pixel) < 8;
+}
+
+bool blackRow(const QImage& image, int y)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (!blackPixel(image.pixel(x, y)))
+            return false;
+    return true;
 }
 
 bool allBlack(const QImage& image)
@@ -194,37 +212,62 @@ bool clockDrawnCompletely(const ClockCapture& capture)
     const int lastColumn = capture.clockLeft + capture.clockWidth - 1;
     const bool leftSide = capture.clockLeft > 0;
     const bool rightSide = lastColumn + 1 < pixels.width();
-    if (!leftSide && !rightSide)
-        return true;
-    // A row agrees where either edge of the clock looks like the host beside it; a clock may
-    // draw a separator or a highlight on one side only.
+    const auto black = blackPixel;
+    // A row agrees where either edge of the clock looks like the host beside it (a clock may
+    // draw a separator on one side only); a row is unpainted where it is black all across, or
+    // at both edges where the host beside them is not.
+    int agreeing = 0;
+    int unpainted = 0;
     for (int y = 0; y < pixels.height(); ++y) {
-        const bool left = leftSide && sameColour(pixels.pixel(capture.clockLeft, y), pixels.pixel(capture.clockLeft - 1, y));
-        const bool right = rightSide && sameColour(pixels.pixel(lastColumn, y), pixels.pixel(lastColumn + 1, y));
-        if (!left && !right)
-            return false;
+        const QRgb first = pixels.pixel(capture.clockLeft, y);
+        const QRgb last = pixels.pixel(lastColumn, y);
+        const bool left = leftSide && sameColour(first, pixels.pixel(capture.clockLeft - 1, y));
+        const bool right = rightSide && sameColour(last, pixels.pixel(lastColumn + 1, y));
+        agreeing += left || right ? 1 : 0;
+        if (blackRow(clock, y)) {
+            ++unpainted;
+            continue;
+        }
+        const bool hostBlack = (leftSide && black(pixels.pixel(capture.clockLeft - 1, y)))
+            || (rightSide && black(pixels.pixel(lastColumn + 1, y)));
+        unpainted += black(first) && black(last) && !hostBlack ? 1 : 0;
     }
-    return true;
+    // A clock drawn over the host's background agrees in every row, one with a background of
+    // its own in none; a clock half drawn agrees in some rows only. A row or two at the top
+    // and bottom may be the clock's own border.
+    const int rows = pixels.height();
+    const int border = std::max(1, rows / 10);
+    const bool partly = agreeing > border && agreeing < rows - border;
+    const bool blackBand = unpainted > border && unpainted < rows;
+    return !partly && !blackBand;
 }
 
-QImage hostBackgroundAcross(const ClockCapture& capture)
+QImage backdropOfHalfDrawnClock(const ClockCapture& capture)
 {
-    const QImage& pixels = capture.pixels;
-    const bool leftSide = capture.clockLeft > 0;
-    const bool rightSide = capture.clockLeft + capture.clockWidth < pixels.width();
-    if (!leftSide && !rightSide)
-        return backdropWithoutText(capture.clock());
-    QImage image(capture.clockWidth, pixels.height(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        const Colour left = colourOf(pixels.pixel(leftSide ? capture.clockLeft - 1 : capture.clockLeft + capture.clockWidth, y));
-        const Colour right = colourOf(pixels.pixel(rightSide ? capture.clockLeft + capture.clockWidth : capture.clockLeft - 1, y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double u = image.width() > 1 ? double(x) / (image.width() - 1) : 0;
-            image.setPixel(x, y, rgbOf(left * (1 - u) + right * u));
-        }
+    QImage clock = capture.clock();
+    if (clock.isNull())
+        return clock;
+    // Each row the clock left black takes its bottom or top row, where it painted that one:
+    // those hold no text. Otherwise the nearest row it painted.
+    std::vector<int> painted;
+    for (int y = 0; y < clock.height(); ++y)
+        if (!blackRow(clock, y))
+            painted.push_back(y);
+    if (painted.empty())
+        return clock;
+    const int last = clock.height() - 1;
+    const QImage source = clock.copy();
+    for (int y = 0; y < clock.height(); ++y) {
+        if (!blackRow(source, y))
+            continue;
+        int from = painted.back() == last ? last : painted.front() == 0 ? 0 : -1;
+        if (from < 0)
+            from = *std::min_element(painted.begin(), painted.end(),
+                [y](int a, int b) { return std::abs(a - y) < std::abs(b - y); });
+        std::copy_n(reinterpret_cast<const QRgb*>(source.constScanLine(from)), clock.width(),
+            reinterpret_cast<QRgb*>(clock.scanLine(y)));
     }
-    image.setDevicePixelRatio(pixels.devicePixelRatio());
-    return image;
+    return backdropWithoutText(clock);
 }
 
 } // namespace mdlClock

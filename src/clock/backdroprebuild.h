@@ -28,9 +28,8 @@ struct ClockCapture {
 // pixels in some rows there. Without columns beside it only an all-black clock fails.
 bool clockDrawnCompletely(const ClockCapture& capture);
 
-// The host's own background beside the clock carried across the clock's rectangle, row by
-// row: the backdrop for a clock that never drew itself completely. A capture without columns
-// beside the clock gives the clock's text-free drawing instead.
-QImage hostBackgroundAcross(const ClockCapture& capture);
+// The backdrop for a clock that never drew itself completely: the rows it left black take the
+// nearest row it painted, and its text goes as from any clock.
+QImage backdropOfHalfDrawnClock(const ClockCapture& capture);
 
 } // namespace mdlClock

@@ -58,9 +58,8 @@ FrmMain::FrmMain(Session& session)
     m_clockDrawn->setInterval(3000);
     connect(m_clockDrawn, &QTimer::timeout, this, [this] {
         CopyDesktop();
-        // A clock that never drew itself completely: the host's background beside it instead.
         if (!m_clockComplete)
-            m_backdrop = mdlClock::hostBackgroundAcross(m_clockCapture).copy(m_backdrop.rect());
+            m_backdrop = mdlClock::backdropOfHalfDrawnClock(m_clockCapture).copy(m_backdrop.rect());
         settled();
     });
     // An applet draws itself in several steps: the face shows once they have stopped.

@@ -153,8 +153,23 @@ class MatePanel(panels.PanelTestCase):
             return None
         return harness.wait_until(docked, timeout, interval=0.02, message=trayface.stderr_text())
 
+    def assert_backdrop_is_the_panels(self, panel, window: int) -> None:
+        """Around the face picture, the backdrop is the panel's background: no text of the
+        applet's, no black or foreign band. The panel is flat along each row: the column just
+        left of the applet tells its colour."""
+        rect = harness.geometry(self.display, window)
+        beside = harness.capture(self.display, harness.Rect(rect.x - 1, rect.y, 1, rect.height))
+        picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
+        shot = harness.capture(self.display, rect)
+        wrong = [(x, y, shot.pixel(x, y)) for y in range(rect.height) for x in range(rect.width)
+                 if not picture.contains(x, y) and not harness.colours_close(shot.pixel(x, y), beside.pixel(0, y), 10)]
+        self.assertEqual(wrong[:5], [], f"{len(wrong)} pixels around the face are not the panel's")
+
     def test_the_face_covers_the_clock_applet(self):
         panel = self.start_panel(panels.MatePanel, size=28)
+        clock_rect = harness.geometry(self.display, panel.clock_window)
+        before = harness.capture(self.display, clock_rect)
+        beside = harness.capture(self.display, harness.Rect(clock_rect.x - 1, clock_rect.y, 1, clock_rect.height))
         app = self.make_app_dir()
         trayface = self.start_trayface(app)
         clock = panel.clock_window
@@ -167,6 +182,11 @@ class MatePanel(panels.PanelTestCase):
         capture = harness.capture_window(self.display, window)
         self.assertTrue(harness.colours_close(capture.pixel(7, 9), FACE_BLUE, 60))
         harness.screenshot(self.display, app.path / "mate.png", panel.rect)
+        # The applet printed its date and time where the backdrop now shows its background alone.
+        text = [(x, y) for y in range(rect.height) for x in range(FACE_ORIGIN[0] + FACE_SIZE[0] + 2, rect.width)
+                if not harness.colours_close(before.pixel(x, y), beside.pixel(0, y), 60)]
+        self.assertGreater(len(text), 50, "the applet showed no text beside the face")
+        self.assert_backdrop_is_the_panels(panel, window)
 
     def test_started_before_the_panel_it_docks_into_the_new_clock(self):
         app = self.make_app_dir()
@@ -181,6 +201,7 @@ class MatePanel(panels.PanelTestCase):
         self.assertEqual([harness.parent(self.display, face) for face in faces
                           if harness.window_name(self.display, face) == MAIN_TITLE], [panel.clock_window])
         self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9), FACE_BLUE, 60))
+        self.assert_backdrop_is_the_panels(panel, window)
 
     def applet_pixels(self, trayface: harness.Trayface, face: int) -> harness.Capture:
         """What the clock applet draws where the face lies: the face unmapped while trayface is
@@ -196,7 +217,7 @@ class MatePanel(panels.PanelTestCase):
             os.kill(trayface.pid, signal.SIGCONT)
         return pixels
 
-    def test_after_a_restart_the_backdrop_is_the_new_clocks_drawing(self):
+    def test_after_a_restart_the_backdrop_is_the_new_clocks_background(self):
         panel = self.start_panel(panels.MatePanel, size=28)
         app = self.make_app_dir()
         trayface = self.start_trayface(app)
@@ -220,11 +241,10 @@ class MatePanel(panels.PanelTestCase):
                 picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
                 around = [(x, y) for y in range(rect.height) for x in range(rect.width)
                           if not picture.contains(x, y)]
-                black = sum(1 for x, y in around if shot.pixel(x, y) == (0, 0, 0))
-                self.assertLess(black, len(around) // 2, "the backdrop is black")
+                # The applet draws its text there; the backdrop shows its background alone.
                 differing = [(x, y) for x, y in around if shot.pixel(x, y) != reference.pixel(x, y)]
-                self.assertEqual(differing[:5], [], f"{len(differing)} of {len(around)} pixels around the face "
-                                                    f"are not the applet's")
+                self.assertGreater(len(differing), 50, "the applet's text is on the backdrop")
+                self.assert_backdrop_is_the_panels(panel, window)
                 self.assertTrue(trayface.running)
 
 

@@ -114,10 +114,14 @@ class FollowsTheTaskbar(harness.DisplayTestCase):
                 if reference is not None:
                     self.wait_for_text(window)
                     shot = harness.capture(self.display, clock)
-                    # Around the face, the backdrop is the new clock's drawing.
-                    for x, y in [(0, 0), (2, 3), (5, rect.height - 1), (rect.width - 1, 1),
-                                 (rect.width - 3, rect.height - 2), (FACE_ORIGIN[0] + FACE_SIZE[0] + 1, 4)]:
-                        self.assertEqual(shot.pixel(x, y), reference.pixel(x, y), f"backdrop at {x},{y}")
+                    # Around the face, the backdrop is the new clock's background, its digits gone.
+                    picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
+                    around = [(x, y) for y in range(rect.height) for x in range(rect.width)
+                              if not picture.contains(x, y)]
+                    self.assertTrue(any(reference.pixel(x, y) != harness.CLOCK_BACKGROUND_COLOUR for x, y in around),
+                                    "the clock drew no digits beside the face")
+                    differing = [(x, y) for x, y in around if shot.pixel(x, y) != harness.CLOCK_BACKGROUND_COLOUR]
+                    self.assertEqual(differing[:5], [], f"{len(differing)} pixels around the face")
                     self.assertEqual(self.faces(trayface), [window], "a second window")
                 if round_number == 4:
                     baseline = (resident_kb(trayface.pid), open_fds(trayface.pid))

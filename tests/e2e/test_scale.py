@@ -44,11 +44,13 @@ class ScaledClock:
         harness.screenshot(self.display, self.shot_path("docked"), clock)
         self.assertEqual(after.pixel(0, 0), harness.CLOCK_BACKGROUND_COLOUR)
         self.assertEqual(after.pixel(1, 1), harness.CLOCK_BACKGROUND_COLOUR)
-        # Everywhere the face does not cover, the backdrop is exactly what the clock showed: no
-        # pixel scaled, blurred or shifted.
+        # Everywhere the face does not cover, the backdrop is the clock's background without its
+        # digits: no pixel scaled, blurred or shifted, no second time beside the face's.
         face = Rect(self.face.x - clock.x - 1, self.face.y - clock.y - 1, self.face.width + 2, self.face.height + 2)
-        differing = [(x, y) for y in range(window.height) for x in range(window.width)
-                     if not face.contains(x, y) and after.pixel(x, y) != self.clock_before.pixel(x, y)]
+        around = [(x, y) for y in range(window.height) for x in range(window.width) if not face.contains(x, y)]
+        digits = [(x, y) for x, y in around if self.clock_before.pixel(x, y) != harness.CLOCK_BACKGROUND_COLOUR]
+        self.assertGreater(len(digits), 0, "the clock drew no digits beside the face")
+        differing = [(x, y) for x, y in around if after.pixel(x, y) != harness.CLOCK_BACKGROUND_COLOUR]
         self.assertEqual(differing, [])
 
         # The face picture shows, scaled with the screen: its blue fills most of the face.

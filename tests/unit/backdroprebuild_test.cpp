@@ -172,6 +172,42 @@ TEST(BackdropWithoutText, NoTextPixelSurvivesAndTheBackgroundIsKept)
     }
 }
 
+QImage realClock(const char* name)
+{
+    const QImage image(qEnvironmentVariable("TRAYFACE_SOURCE_DIR") + QStringLiteral("/tests/unit/images/") + QLatin1String(name));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Screenshots of real clocks with the column of the panel beside them on each side.
+TEST(BackdropWithoutText, RealClocksLoseTheirTextAndKeepThePanelsLook)
+{
+    struct Case {
+        const char* file;
+        const char* what;
+    };
+    const Case cases[] = {
+        { "mate-clock-applet.png", "MATE's clock applet, date and time, dark text on a light panel" },
+    };
+    for (const Case& c : cases) {
+        const QImage shot = realClock(c.file);
+        ASSERT_FALSE(shot.isNull()) << c.file;
+        const mdlClock::ClockCapture capture { shot, 1, shot.width() - 2 };
+        ASSERT_TRUE(mdlClock::clockDrawnCompletely(capture)) << c.what;
+        const QImage clock = capture.clock();
+        const QImage rebuilt = mdlClock::backdropWithoutText(clock);
+        int textPixels = 0;
+        for (int y = 0; y < clock.height(); ++y) {
+            // The panel is flat along each row: the column beside the clock tells its colour.
+            const QRgb panel = shot.pixel(0, y);
+            for (int x = 0; x < clock.width(); ++x) {
+                textPixels += distance(clock.pixel(x, y), panel) > 60 ? 1 : 0;
+                EXPECT_LE(distance(rebuilt.pixel(x, y), panel), 6) << c.what << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(textPixels, 100) << c.what << ": the screenshot shows the clock's text";
+    }
+}
+
 TEST(BackdropWithoutText, AClockWithoutTextComesBackAsItWas)
 {
     for (const Background& back : kBackgrounds) {
@@ -205,6 +241,13 @@ TEST(ClockDrawnCompletely, TheClocksEdgesMatchThePanelBesideIt)
     QImage separatorOnOneSide = whole.copy();
     QPainter(&separatorOnOneSide).fillRect(0, 0, 1, 28, QColor(140, 140, 140));
 
+    const QImage ownColour = printed(flat({ 125, 28 }, QColor(0, 60, 140)),
+        textCoverage({ 125, 28 }, { QStringLiteral("09:20") }, 13, false), Qt::white);
+    QImage ownColourBlackBand = ownColour.copy();
+    QPainter(&ownColourBlackBand).fillRect(0, 0, 125, 10, Qt::black);
+    QImage borderRow = whole.copy();
+    QPainter(&borderRow).fillRect(0, 0, 125, 1, QColor(200, 200, 200));
+
     struct Case {
         const char* what;
         QImage clock;
@@ -213,12 +256,22 @@ TEST(ClockDrawnCompletely, TheClocksEdgesMatchThePanelBesideIt)
     const Case cases[] = {
         { "drawn completely", whole, true },
         { "the top 13 rows still black", blackBand, false },
+        { "black all across the top rows, the panel beside it too", blackBand, false },
         { "another window's pixels in the top rows", foreignBand, false },
         { "a separator on one side only", separatorOnOneSide, true },
         { "all black", flat({ 125, 28 }, Qt::black), false },
+        // A clock with a background of its own, as the taskbar stand-in draws it.
+        { "a colour of its own throughout", ownColour, true },
+        { "a colour of its own, the top rows still black", ownColourBlackBand, false },
+        { "a border row of its own at the top", borderRow, true },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(mdlClock::clockDrawnCompletely(onPanel(panel, c.clock, 1)), c.drawn) << c.what;
+    QImage blackPanel = panel.copy();
+    QPainter(&blackPanel).fillRect(0, 0, 127, 13, Qt::black);
+    for (const Case& c : cases) {
+        const bool besideUnpainted = std::string(c.what).find("the panel beside it too") != std::string::npos;
+        EXPECT_EQ(mdlClock::clockDrawnCompletely(onPanel(besideUnpainted ? blackPanel : panel, c.clock, 1)), c.drawn)
+            << c.what;
+    }
 }
 
 TEST(ClockDrawnCompletely, WithoutThePanelBesideItOnlyBlackFails)
@@ -234,19 +287,26 @@ TEST(ClockDrawnCompletely, WithoutThePanelBesideItOnlyBlackFails)
     EXPECT_FALSE(mdlClock::clockDrawnCompletely(onPanel(panel, band, 0)));
 }
 
-TEST(HostBackgroundAcross, ThePanelBesideTheClockCarriedRowByRow)
+TEST(BackdropOfHalfDrawnClock, TheRowsLeftBlackTakeItsBottomRowAndTheTextGoes)
 {
-    const QImage panel = gradient({ 127, 28 }, { 0, 0 }, { 0, 28 }, QColor(80, 80, 80), QColor(50, 50, 50));
-    QImage half = panel.copy(1, 0, 125, 28);
-    QPainter(&half).fillRect(0, 0, 125, 13, Qt::black);
-    const QImage across = mdlClock::hostBackgroundAcross(onPanel(panel, half, 1));
-    ASSERT_EQ(across.size(), QSize(125, 28));
+    const QImage background = gradient({ 125, 28 }, { 0, 0 }, { 0, 28 }, QColor(240, 240, 236), QColor(220, 220, 216));
+    QImage half = printed(background, textCoverage({ 125, 28 }, { QStringLiteral("Tue Dec 22, 10:58") }, 12, false),
+        QColor(50, 50, 50));
+    QPainter(&half).fillRect(0, 0, 125, 16, Qt::black);
+    // The panel beside it unpainted too: nothing there to go by.
+    QImage pixels(126, 28, QImage::Format_RGB32);
+    pixels.fill(Qt::black);
+    QPainter(&pixels).drawImage(1, 0, half);
+    const mdlClock::ClockCapture capture { pixels, 1, 125 };
+    EXPECT_FALSE(mdlClock::clockDrawnCompletely(capture));
+    const QImage backdrop = mdlClock::backdropOfHalfDrawnClock(capture);
+    ASSERT_EQ(backdrop.size(), QSize(125, 28));
     for (int y = 0; y < 28; ++y)
-        for (int x = 0; x < 125; x += 31)
-            EXPECT_LE(distance(across.pixel(x, y), panel.pixel(x + 1, y)), 1) << x << "," << y;
-    // Nothing beside it: the clock's own drawing without its text.
-    const QImage alone = flat({ 60, 30 }, QColor(30, 40, 50));
-    EXPECT_EQ(mdlClock::hostBackgroundAcross({ alone, 0, 60 }), alone);
+        for (int x = 0; x < 125; ++x)
+            EXPECT_LE(distance(backdrop.pixel(x, y), background.pixel(x, y < 16 ? 27 : y)), 20) << x << "," << y;
+    // A clock that painted nothing at all stays as it is.
+    const QImage black = flat({ 60, 30 }, Qt::black);
+    EXPECT_EQ(mdlClock::backdropOfHalfDrawnClock({ black, 0, 60 }), black);
 }
 
 } // namespace
