@@ -50,19 +50,6 @@ inline DockSize trayIconSize(double scale)
     return dockSize({ 0, 0, extent(60), extent(30) }, scale);
 }
 
-// Where the face goes in a window of granted size whose docking size was wanted: its place in
-// the docked clock (offset) shrunk in proportion on each axis the window lost, so a smaller
-// icon still shows the top-left of the picture and the text, and never moved further in.
-inline DockSize faceOffsetWithin(DockSize offset, DockSize wanted, DockSize granted)
-{
-    const auto axis = [](std::int32_t place, std::int32_t want, std::int32_t got) {
-        if (want <= 0 || got >= want)
-            return place;
-        return got <= 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(place) * got / want);
-    };
-    return { axis(offset.width, wanted.width, granted.width), axis(offset.height, wanted.height, granted.height) };
-}
-
 // The largest whole number of logical pixels whose device extent lies within device pixels,
 // for a toolkit that sizes a window to its logical size times the scale rounded to the nearest
 // pixel (halves up). A window can only take whole logical sizes: where the scale does not

@@ -5,6 +5,7 @@
 #include "clock/backdrop.h"
 #include "clock/docking.h"
 #include "clock/docksize.h"
+#include "clock/facelayout.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -350,11 +352,41 @@ void FrmMain::CopyDesktop()
 
 void FrmMain::tmrTime_Timer()
 {
-    const QString timeText = m_session.env().timeSource->timeText();
+    const mdlClock::TimeSource& source = *m_session.env().timeSource;
+    const QString timeText = source.timeText();
+    // Where the face's own text holds the seconds, it changes every second.
+    m_faceSeconds = mdlClock::shortTimeKeepsSeconds([&source](qint64 at) { return source.timeText(at); }, source.now());
     m_picScr->setToolTip(timeText);
     followTheSeconds(timeText);
     m_picScr->cls();
-    m_picScr->print(mdlClock::ShortTime(timeText));
+    printFace(mdlClock::ShortTime(timeText));
+}
+
+// The face laid out for the window's size and the text: the design's place where it has room,
+// otherwise the picture stretched over the window and the time fitted into it.
+void FrmMain::printFace(const QString& shortTime)
+{
+    const QFont style = m_picScr->font();
+    const auto measure = [&style](const QString& text, double pointSize) {
+        QFont font = style;
+        font.setPointSizeF(pointSize);
+        const QFontMetrics metrics(font);
+        return QSize(metrics.horizontalAdvance(text), metrics.height());
+    };
+    const double styleSize = style.pointSizeF() > 0 ? style.pointSizeF() : 9;
+    const mdlClock::FaceLayout layout = mdlClock::layOutFace(
+        size(), facePlace(screen()), m_picScr->picture().size(), shortTime, styleSize, measure);
+    m_picScr->setStretched(layout.stretched);
+    m_picScr->setGeometry(layout.picture);
+    QFont font = style;
+    font.setPointSizeF(layout.pointSize);
+    for (const QString& line : layout.lines)
+        m_picScr->print(line, font);
+}
+
+mdlClock::WallClockTimer::Step FrmMain::restingStep() const
+{
+    return m_faceSeconds ? mdlClock::WallClockTimer::Step::Second : mdlClock::WallClockTimer::Step::Minute;
 }
 
 // A style put on the face shows at once, not at the next minute: one print once the whole style
@@ -381,7 +413,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 // the time of now, and the seconds from then on.
 void FrmMain::picScr_ToolTip(QPoint globalPos)
 {
-    if (m_tmrTime->step() == mdlClock::WallClockTimer::Step::Second && QToolTip::isVisible())
+    if (m_tipShown.isValid() && QToolTip::isVisible())
         return; // already shown; a move over the face keeps it as it is
     tmrTime_Timer();
     m_tipPos = globalPos;
@@ -395,13 +427,17 @@ void FrmMain::picScr_ToolTip(QPoint globalPos)
 // pointer left, a click, its time ran out), the timer goes back to minutes.
 void FrmMain::followTheSeconds(const QString& timeText)
 {
-    if (m_tmrTime->step() != mdlClock::WallClockTimer::Step::Second)
+    if (!m_tipShown.isValid()) {
+        if (m_tmrTime->step() != restingStep())
+            m_tmrTime->setStep(restingStep());
         return;
+    }
     // Qt's own display time for a short tooltip text.
     constexpr qint64 displayMs = 10'000;
     const qint64 left = displayMs - m_tipShown.elapsed();
     if (!QToolTip::isVisible() || QToolTip::text() != m_tipText || left <= 0) {
-        m_tmrTime->setStep(mdlClock::WallClockTimer::Step::Minute);
+        m_tipShown.invalidate();
+        m_tmrTime->setStep(restingStep());
         return;
     }
     QToolTip::showText(m_tipPos, timeText, m_picScr, {}, int(left));
@@ -422,15 +458,8 @@ void FrmMain::paintEvent(QPaintEvent*)
 
 void FrmMain::resizeEvent(QResizeEvent*)
 {
-    // In a tray the window takes the size the tray gives; the face keeps to its corner.
-    if (m_hosts.current().kind != mdlClock::HostKind::Tray)
-        return;
-    const double scale = devicePixelRatioF();
-    const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
-    const QPoint clockPlace = facePlace(screen());
-    const mdlClock::DockSize place = mdlClock::faceOffsetWithin({ clockPlace.x(), clockPlace.y() },
-        { qRound(wanted.width / scale), qRound(wanted.height / scale) }, { width(), height() });
-    m_picScr->move(place.width, place.height);
+    // A tray gives the window its size: the face is laid out anew for it.
+    reprintSoon();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

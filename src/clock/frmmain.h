@@ -2,6 +2,7 @@
 
 #include "clock/backdroprebuild.h"
 #include "clock/hostdecision.h"
+#include "clock/wallclocktimer.h"
 #include "platform/nativewindows.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@ class QWindow;
 class Session;
 namespace mdlClock {
 class HostWatch;
-class WallClockTimer;
 }
 namespace toolkit {
 class PictureBox;
@@ -66,6 +66,9 @@ private:
     void picScr_ToolTip(QPoint globalPos);
     void reprintSoon();
     void followTheSeconds(const QString& timeText);
+    void printFace(const QString& shortTime);
+    // Once a minute, or once a second where the face's text holds the seconds.
+    mdlClock::WallClockTimer::Step restingStep() const;
     // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
     // Where the system tells of the clock's drawing, the face stays hidden until the clock has
     // stopped drawing for a moment (an applet just started draws black or garbage first, its
@@ -91,9 +94,10 @@ private:
     mdlClock::WallClockTimer* m_tmrTime = nullptr;
     // The tooltip shown over the face: where, since when, with which text.
     QPoint m_tipPos;
-    QElapsedTimer m_tipShown;
+    QElapsedTimer m_tipShown; // invalid while no tooltip of ours is shown
     QString m_tipText;
     bool m_reprintPending = false;
+    bool m_faceSeconds = false; // the face's text holds the seconds
     bool m_docking = false; // inside dock()'s letting pending events run
     QImage m_backdrop;
     mdlClock::ClockCapture m_clockCapture; // the clock and the host beside it, last taken

@@ -11,6 +11,14 @@ QString ShortTime(const QString& text)
     return text.left(second);
 }
 
+bool shortTimeKeepsSeconds(const std::function<QString(qint64)>& timeText, qint64 at)
+{
+    // Seconds 0 and 1 of one minute differ in the seconds alone.
+    constexpr qint64 kMinute = 60'000;
+    const qint64 minute = (at >= 0 ? at / kMinute : (at - kMinute + 1) / kMinute) * kMinute;
+    return ShortTime(timeText(minute)) != ShortTime(timeText(minute + 1000));
+}
+
 QString timeTextFormat(const QLocale& locale)
 {
     QString format = locale.timeFormat(QLocale::LongFormat);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 namespace mdlClock {
 
 // Everything before the second colon of a time text: "10:02:05" gives "10:02" and
@@ -13,6 +15,11 @@ QString ShortTime(const QString& text);
 // The locale's long time format without its time-zone part: "HH:mm:ss", "h:mm:ss AP". A format
 // without seconds stays one ("HH:mm").
 QString timeTextFormat(const QLocale& locale);
+
+// Whether the face's text, ShortTime of the time text, changes within the minute of the moment
+// `at` (milliseconds since the epoch): where the user's format keeps its seconds there (fewer
+// than two colons, as in "9.12.24" or "9時12分24秒"). timeText gives the time text of a moment.
+bool shortTimeKeepsSeconds(const std::function<QString(qint64)>& timeText, qint64 at);
 
 } // namespace mdlClock
 

@@ -32,6 +32,15 @@ void PictureBox::setAutoSize(bool autoSize)
     fitToPicture();
 }
 
+void PictureBox::setStretched(bool stretched)
+{
+    if (stretched == m_stretched)
+        return;
+    m_stretched = stretched;
+    fitToPicture();
+    update();
+}
+
 void PictureBox::setBackColor(const QColor& color)
 {
     m_backColor = color;
@@ -61,7 +70,7 @@ void PictureBox::setBordered(bool bordered)
 
 void PictureBox::fitToPicture()
 {
-    if (m_autoSize && !m_picture.isNull())
+    if (m_autoSize && !m_stretched && !m_picture.isNull())
         resize(m_picture.size());
 }
 
@@ -74,17 +83,22 @@ void PictureBox::cls()
 
 void PictureBox::print(const QString& text)
 {
-    m_lines.push_back({ m_printPosition, text, font(), m_foreColor });
-    m_printPosition = QPoint(0, m_printPosition.y() + lineHeight());
+    print(text, font());
+}
+
+void PictureBox::print(const QString& text, const QFont& font)
+{
+    m_lines.push_back({ m_printPosition, text, font, m_foreColor });
+    m_printPosition = QPoint(0, m_printPosition.y() + lineHeight(font));
     textChanged();
 }
 
 // The clock prints in the same font every second: its height is asked of the font engine only
 // when the font is another one.
-int PictureBox::lineHeight()
+int PictureBox::lineHeight(const QFont& font)
 {
-    if (!m_lineHeightFont || !m_lineHeightFont->isCopyOf(font())) {
-        m_lineHeightFont = font();
+    if (!m_lineHeightFont || !(m_lineHeightFont->isCopyOf(font) || *m_lineHeightFont == font)) {
+        m_lineHeightFont = font;
         m_lineHeight = QFontMetrics(*m_lineHeightFont).height();
     }
     return m_lineHeight;
@@ -124,7 +138,9 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), m_backColor);
     const int inset = m_bordered ? 2 : 0;
-    if (!m_picture.isNull())
+    if (m_stretched && !m_picture.isNull())
+        painter.drawImage(rect().adjusted(inset, inset, -inset, -inset), m_picture);
+    else if (!m_picture.isNull())
         painter.drawImage(inset, inset, m_picture);
     for (const PrintedLine& line : m_lines) {
         painter.setFont(line.font);

@@ -23,6 +23,9 @@ public:
     const QImage& picture() const { return m_picture; }
 
     void setAutoSize(bool autoSize);
+    // Draws the picture over the whole box instead of at its own size; the box keeps its size.
+    void setStretched(bool stretched);
+    bool stretched() const { return m_stretched; }
     void setBackColor(const QColor& color);
     QColor backColor() const { return m_backColor; }
     void setForeColor(const QColor& color);
@@ -34,6 +37,8 @@ public:
     // Prints one line at the print position in the current font and fore colour, then moves
     // the print position to the start of the next line.
     void print(const QString& text);
+    // The same in another font than the box's own, which stays as it is.
+    void print(const QString& text, const QFont& font);
 
     // The printed lines, in order.
     QStringList printedText() const;
@@ -60,12 +65,13 @@ private:
     void textChanged();
     void repaintIfChanged();
     void fitToPicture();
-    int lineHeight();
+    int lineHeight(const QFont& font);
 
     QImage m_picture;
     QColor m_backColor { Qt::white };
     QColor m_foreColor { Qt::black };
     bool m_autoSize = false;
+    bool m_stretched = false;
     bool m_bordered = false;
     std::vector<PrintedLine> m_lines;
     std::vector<PrintedLine> m_paintedLines;

@@ -139,5 +139,55 @@ class Minute(TimeTestCase):
         self.assertTrue(trayface.running)
 
 
+@unittest.skipUnless(probe_path().is_file(), "the screen probe (bench/probe.cpp) is not built")
+class Seconds(TimeTestCase):
+    """Where the locale's short time keeps its seconds (no second colon) the face follows them,
+    each within 50 ms of the wall clock's second; elsewhere it stays still between minutes."""
+
+    def watch_face(self, locale: str, seconds: float) -> tuple:
+        taskbar = self.start_taskbar()
+        clock = harness.geometry(self.display, taskbar.clock_id)
+        trayface = self.start_trayface(self.make_app_dir(), env={"LC_ALL": locale, "LANG": locale})
+        trayface.wait_for_window(class_name="trayface")
+        face = harness.Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
+        harness.mouse_move(self.display, 700, 500)
+        time.sleep(0.5)  # the first paint
+        while time.localtime().tm_sec >= 60 - seconds - 2:  # no minute's change inside the watch
+            time.sleep(0.2)
+        probe = Probe(self.display)
+        self.addCleanup(probe.close)
+        probe.send(f"watch {face.x} {face.y} {face.width} {face.height}")
+        self.assertEqual(probe.next(5)[0], "frame")
+        offset = min((time.time_ns() - time.monotonic_ns() for _ in range(5)), key=abs)
+        changes = []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            words = probe.next(max(0.0, deadline - time.monotonic()))
+            if words and words[0] == "frame":
+                changes.append(int(words[1]))
+        self.assertTrue(trayface.running)
+        probe.close()
+        trayface.close()
+        taskbar.close()
+        return changes, offset
+
+    def test_each_locale_shape(self):
+        cases = [("ru_RU.UTF-8", False), ("en_US.UTF-8", False), ("fi_FI.UTF-8", True), ("ja_JP.UTF-8", True)]
+        for locale, follows_seconds in cases:
+            with self.subTest(locale=locale):
+                changes, offset = self.watch_face(locale, 3.5)
+                if not follows_seconds:
+                    self.assertEqual(changes, [], "the face changed between two minutes")
+                    continue
+                # One change per wall-clock second, none between.
+                lateness = [((t + offset) % 1_000_000_000) / 1e9 for t in changes]
+                self.assertGreaterEqual(len(changes), 3, "the seconds stood still")
+                self.assertLessEqual(len(changes), 4, "more than one change a second")
+                for late in lateness:
+                    self.assertLess(late, MINUTE_LATENESS, f"a change {late * 1000:.1f} ms after the second")
+                print(f"\n{locale}: face changes {', '.join(f'{v * 1000:.1f}' for v in lateness)} ms after the second",
+                      flush=True)
+
+
 if __name__ == "__main__":
     unittest.main()

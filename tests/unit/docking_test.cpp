@@ -92,25 +92,6 @@ TEST(DockSize, ATrayIconAsksForWhatAClockAsTallAsTheIconsGets)
     EXPECT_EQ(mdlClock::trayIconSize(2.0), (mdlClock::DockSize { 116, 56 }));
 }
 
-TEST(DockSize, TheFaceKeepsToTheCornerOfWhatTheTrayGrants)
-{
-    struct Case {
-        mdlClock::DockSize granted;
-        mdlClock::DockSize offset;
-    };
-    const Case cases[] = {
-        { { 58, 28 }, { 6, 8 } }, // trayer, xfce4-panel with square icons off
-        { { 28, 28 }, { 2, 8 } }, // xfce4-panel with square icons on
-        { { 24, 24 }, { 2, 6 } }, // lxpanel
-        { { 22, 22 }, { 2, 6 } }, // tint2
-        { { 80, 40 }, { 6, 8 } }, // larger: never moved further in
-        { { 0, 0 }, { 0, 0 } },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(mdlClock::faceOffsetWithin({ 6, 8 }, { 58, 28 }, c.granted), c.offset)
-            << c.granted.width << " x " << c.granted.height;
-}
-
 TEST(Docking, TheSystemTrayIsSearchedOnlyWhereNoClockIs)
 {
     FakeNativeWindows native;

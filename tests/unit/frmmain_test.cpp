@@ -1,5 +1,6 @@
 #include "app/session.h"
 #include "clock/frmmain.h"
+#include "clock/shorttime.h"
 #include "clock/timesource.h"
 #include "clock/wallclocktimer.h"
 #include "skin/skinfiles.h"
@@ -10,6 +11,7 @@
 #include "fakenativewindows.h"
 #include "testappdir.h"
 
+#include <QDateTime>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -129,6 +131,52 @@ TEST_F(FrmMainTest, TheShownTooltipFollowsTheSecondsAndTheTimerGoesBackToMinutes
     emit time.due();
     EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Minute);
     EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'380'000);
+}
+
+// A wall clock whose text follows the moment asked about, in a locale's own format.
+class LocaleTimeSource final : public mdlClock::TimeSource {
+public:
+    using TimeSource::timeText;
+    void setLocale(const QLocale& locale) { m_locale = locale; }
+    void setNow(qint64 now) { m_now = now; }
+    qint64 wakeUpAskedFor() const { return m_wakeAt; }
+    qint64 now() const override { return m_now; }
+    QString timeText(qint64 at) const override
+    {
+        return m_locale.toString(QDateTime::fromMSecsSinceEpoch(at, Qt::UTC).time(), mdlClock::timeTextFormat(m_locale));
+    }
+    void wakeAt(qint64 at) override { m_wakeAt = at; }
+
+private:
+    QLocale m_locale;
+    qint64 m_now = 0;
+    qint64 m_wakeAt = -1;
+};
+
+TEST_F(FrmMainTest, WhereTheFacesTextHoldsTheSecondsItChangesEverySecondElseOnceAMinute)
+{
+    LocaleTimeSource clock;
+    clock.setLocale(QLocale(QLocale::Finnish, QLocale::Finland));
+    clock.setNow(kMorning);
+    Session session(Environment { dir.path(), &native, &clock });
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    toolkit::PictureBox& face = form->picScr();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10.02.05") });
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Second);
+    EXPECT_EQ(clock.wakeUpAskedFor(), kMorning - 250 + 1000); // the next whole second
+
+    clock.setNow(kMorning - 250 + 1000);
+    emit clock.due();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10.02.06") });
+    EXPECT_EQ(clock.wakeUpAskedFor(), kMorning - 250 + 2000);
+
+    // The user's format changes to one with colons: the face goes back to the minute.
+    clock.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    emit clock.changed();
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("10:02") });
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Minute);
+    EXPECT_EQ(clock.wakeUpAskedFor(), 1'709'287'380'000);
 }
 
 TEST_F(FrmMainTest, AStyleAppliedToTheFaceShowsAtOnceNotAtTheNextMinute)

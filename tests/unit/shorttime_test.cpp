@@ -1,5 +1,7 @@
 #include "clock/shorttime.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +43,38 @@ TEST(TimeText, UsesTheLocaleFormatWithSecondsAndWithoutTimeZone)
         const QString format = mdlClock::timeTextFormat(c.locale);
         EXPECT_EQ(c.locale.toString(c.time, format), QString::fromUtf8(c.text)) << qPrintable(c.locale.name());
     }
+}
+
+TEST(ShortTimeKeepsSeconds, WhereTheLocaleTimeHasFewerThanTwoColons)
+{
+    struct Case {
+        QLocale locale;
+        bool seconds;
+    };
+    const Case cases[] = {
+        { QLocale(QLocale::Russian, QLocale::Russia), false },        // 10:02:05
+        { QLocale(QLocale::English, QLocale::UnitedStates), false },  // 9:05:07 PM
+        { QLocale(QLocale::Finnish, QLocale::Finland), true },        // 9.05.07
+        { QLocale(QLocale::Japanese, QLocale::Japan), true },         // 9時05分07秒 JST
+        { QLocale(QLocale::Danish, QLocale::Denmark), true },         // 09.05.07
+    };
+    // 2026-12-22 09:05:30 UTC, the middle of a minute.
+    const qint64 at = QDateTime(QDate(2026, 12, 22), QTime(9, 5, 30), Qt::UTC).toMSecsSinceEpoch();
+    for (const Case& c : cases) {
+        const QString format = mdlClock::timeTextFormat(c.locale);
+        const auto text = [&](qint64 moment) {
+            return c.locale.toString(QDateTime::fromMSecsSinceEpoch(moment, Qt::UTC).time(), format);
+        };
+        EXPECT_EQ(mdlClock::shortTimeKeepsSeconds(text, at), c.seconds)
+            << qPrintable(c.locale.name()) << " " << qPrintable(text(at));
+    }
+    // A format that shows no seconds at all never changes within the minute.
+    const auto noSeconds = [](qint64 moment) {
+        return QDateTime::fromMSecsSinceEpoch(moment, Qt::UTC).toString(QStringLiteral("HH.mm"));
+    };
+    EXPECT_FALSE(mdlClock::shortTimeKeepsSeconds(noSeconds, at));
+    // Before the epoch, the minute still starts on its whole minute.
+    EXPECT_TRUE(mdlClock::shortTimeKeepsSeconds([](qint64 moment) { return QString::number(moment / 1000); }, -30'500));
 }
 
 } // namespace
