@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -102,7 +103,6 @@ void FrmMain::createFace()
     m_picScr->setFont(font);
     m_picScr->setForeColor(Qt::white);
     m_picScr->setBackColor(Qt::white);
-    connect(m_picScr, &toolkit::PictureBox::clicked, this, &FrmMain::picScr_Click);
     connect(m_picScr, &toolkit::PictureBox::styleChanged, this, &FrmMain::reprintSoon);
     m_picScr->installEventFilter(this);
 }
@@ -406,7 +406,24 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_picScr && event->type() == QEvent::ToolTip)
         picScr_ToolTip(static_cast<QHelpEvent*>(event)->globalPos());
+    if (watched == m_picScr && event->type() == QEvent::MouseButtonRelease)
+        faceReleased(*static_cast<QMouseEvent*>(event), *m_picScr);
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::mouseReleaseEvent(QMouseEvent* event)
+{
+    faceReleased(*event, *this);
+    QWidget::mouseReleaseEvent(event);
+}
+
+// The whole face is the menu's button, for the left button and for the right one that people
+// use on a panel: the picture and the backdrop around it alike.
+void FrmMain::faceReleased(const QMouseEvent& event, const QWidget& over)
+{
+    const bool menuButton = event.button() == Qt::LeftButton || event.button() == Qt::RightButton;
+    if (menuButton && over.rect().contains(event.position().toPoint()))
+        picScr_Click();
 }
 
 // The tooltip is about to come up with the face's tooltip text, last set at the minute: it gets

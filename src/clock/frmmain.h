@@ -57,12 +57,14 @@ protected:
     // Trays that end send their icons the window manager's close request: the clock stays.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void createFace();
     void createTimer();
     void placeFace(const QScreen* screen);
     void picScr_Click();
+    void faceReleased(const QMouseEvent& event, const QWidget& over);
     void picScr_ToolTip(QPoint globalPos);
     void reprintSoon();
     void followTheSeconds(const QString& timeText);

@@ -23,7 +23,8 @@ struct MenuPlacement {
 // pointer's screen) in the same pixels. Its last column is one left of the pointer. It opens
 // above the pointer, its bottom edge 20 pixels above it, wherever it fits there on the screen;
 // where its top would lie above the screen's top, it opens below the pointer instead, its top
-// 20 pixels below it. It is never moved sideways onto the screen.
+// 20 pixels below it. Where its columns would reach past the screen's left or right edge, it is
+// moved sideways just far enough to lie wholly on the screen.
 MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen);
 
 } // namespace menu

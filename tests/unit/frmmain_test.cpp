@@ -179,6 +179,35 @@ TEST_F(FrmMainTest, WhereTheFacesTextHoldsTheSecondsItChangesEverySecondElseOnce
     EXPECT_EQ(clock.wakeUpAskedFor(), 1'709'287'380'000);
 }
 
+TEST_F(FrmMainTest, ALeftOrRightClickAnywhereOnTheFaceOpensTheMenu)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    form->resize(118, 26); // as over MATE's clock: the picture covers a third of it
+    form->show();
+    struct Case {
+        const char* what;
+        Qt::MouseButton button;
+        QWidget* over;
+        QPoint at;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "left on the picture", Qt::LeftButton, &form->picScr(), QPoint(2, 2), true },
+        { "right on the picture", Qt::RightButton, &form->picScr(), QPoint(2, 2), true },
+        { "left at the face's far corner", Qt::LeftButton, form, QPoint(117, 25), true },
+        { "right at the face's far corner", Qt::RightButton, form, QPoint(117, 25), true },
+        { "the middle button", Qt::MiddleButton, form, QPoint(60, 12), false },
+    };
+    for (const Case& c : cases) {
+        session.frmMenu.unload();
+        QTest::mouseClick(c.over, c.button, {}, c.at);
+        EXPECT_EQ(session.frmMenu.isLoaded(), c.opens) << c.what;
+    }
+    session.frmMenu.unload();
+}
+
 TEST_F(FrmMainTest, AStyleAppliedToTheFaceShowsAtOnceNotAtTheNextMinute)
 {
     Session session(environment());

@@ -12,7 +12,7 @@ namespace {
 
 using menu::MenuCommand;
 
-TEST(MenuPlacement, OpensAboveThePointerWhereItFitsOnThePointersScreenElseBelowIt)
+TEST(MenuPlacement, OpensAboveThePointerWhereItFitsOnThePointersScreenElseBelowItAndWhollyOnIt)
 {
     using menu::MenuSide;
     const QSize at96Dpi(146, 177);
@@ -31,17 +31,23 @@ TEST(MenuPlacement, OpensAboveThePointerWhereItFitsOnThePointersScreenElseBelowI
         { "its top just on the screen's top row", { 500, 197 }, at96Dpi, screen, { 354, 0 }, MenuSide::AbovePointer },
         // Above would put its top at -1: below the pointer, 20 pixels down.
         { "one row short of room above", { 500, 196 }, at96Dpi, screen, { 354, 216 }, MenuSide::BelowPointer },
-        { "a taskbar at the top", { 100, 15 }, at96Dpi, screen, { -46, 35 }, MenuSide::BelowPointer },
-        { "the pointer on the top row", { 30, 0 }, at96Dpi, screen, { -116, 20 }, MenuSide::BelowPointer },
+        // Moved right onto the screen where its columns would start left of it.
+        { "a taskbar at the top", { 100, 15 }, at96Dpi, screen, { 0, 35 }, MenuSide::BelowPointer },
+        { "the pointer on the top row", { 30, 0 }, at96Dpi, screen, { 0, 20 }, MenuSide::BelowPointer },
+        { "a tray at the screen's left edge", { 20, 750 }, at96Dpi, screen, { 0, 553 }, MenuSide::AbovePointer },
+        { "the pointer one column past the menu's width", { 147, 750 }, at96Dpi, screen, { 1, 553 },
+            MenuSide::AbovePointer },
+        { "a screen narrower than the menu: its left column", { 50, 700 }, at96Dpi, QRect(0, 0, 100, 768),
+            { 0, 503 }, MenuSide::AbovePointer },
         // Mixed screens: the room above is measured on the pointer's own screen.
         { "a second screen below the first, near its top", { 300, 800 }, at96Dpi, QRect(0, 768, 1280, 1024),
             { 154, 820 }, MenuSide::BelowPointer },
         { "a second screen below the first, at its bottom", { 300, 1780 }, at96Dpi, QRect(0, 768, 1280, 1024),
             { 154, 1583 }, MenuSide::AbovePointer },
         { "a screen above the primary one, near its top", { 100, -1000 }, at96Dpi, QRect(0, -1080, 1920, 1080),
-            { -46, -980 }, MenuSide::BelowPointer },
-        { "a screen to the right, sideways never corrected", { 1030, 700 }, at96Dpi, QRect(1024, 0, 1280, 1024),
-            { 884, 503 }, MenuSide::AbovePointer },
+            { 0, -980 }, MenuSide::BelowPointer },
+        { "a screen to the right: onto that screen, not the one beside", { 1030, 700 }, at96Dpi,
+            QRect(1024, 0, 1280, 1024), { 1024, 503 }, MenuSide::AbovePointer },
     };
     for (const Case& c : cases)
         EXPECT_EQ(menu::placeMenu(c.pointer, c.menu, c.screen), (menu::MenuPlacement { c.topLeft, c.side })) << c.what;
