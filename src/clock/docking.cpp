@@ -3,6 +3,7 @@
 #include "clock/docksize.h"
 #include "toolkit/screens.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,12 +16,26 @@ platform::WindowHandle findTrayClock(platform::NativeWindows& native)
     return native.findChild(notificationArea, "TrayClockWClass");
 }
 
+bool clockFitsItsScreen(const platform::ScreenRect& clock)
+{
+    const QScreen* screen = toolkit::screenAtNative(QPoint(clock.left, clock.top));
+    const QRect on = screen != nullptr ? toolkit::nativeGeometry(*screen) : QRect(0, 0, kLargestClockWidth, kLargestClockHeight);
+    return clockSizeAcceptable(clock, { on.left(), on.top(), on.left() + on.width(), on.top() + on.height() });
+}
+
 HostSearch searchHosts(platform::NativeWindows& native)
 {
     HostSearch search;
-    search.taskbarClock = findTrayClock(native);
+    const auto trusted = [&native, &search](platform::WindowHandle clock) {
+        const std::optional<platform::ScreenRect> rect = native.windowRect(clock);
+        if (clock == platform::kNullWindow || !rect || clockFitsItsScreen(*rect))
+            return clock;
+        search.refusedClock = *rect;
+        return platform::kNullWindow;
+    };
+    search.taskbarClock = trusted(findTrayClock(native));
     if (search.taskbarClock == platform::kNullWindow)
-        search.clockApplet = native.findDescendant(platform::kNullWindow, "Clock-applet");
+        search.clockApplet = trusted(native.findDescendant(platform::kNullWindow, "Clock-applet"));
     if (search.taskbarClock == platform::kNullWindow && search.clockApplet == platform::kNullWindow)
         search.systemTray = native.findSystemTray();
     return search;

@@ -16,8 +16,12 @@ platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 
 // Everything that could host the face now: the taskbar clock, and MATE's clock applet, which
 // sits below unnamed windows of the panel and so is searched among all descendants; the
-// system tray only where neither is.
+// system tray only where neither is. A clock larger than clockFitsItsScreen allows counts as
+// none found, and is told of in the search.
 HostSearch searchHosts(platform::NativeWindows& native);
+
+// Whether a clock's rectangle (device pixels) is one to dock into, on the screen that holds it.
+bool clockFitsItsScreen(const platform::ScreenRect& clock);
 
 // Gives the window its docking size for the clock rectangle (device pixels), on the clock's
 // screen: it fits inside the clock from its top-left corner at every scale.

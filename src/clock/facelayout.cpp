@@ -1,16 +1,20 @@
 #include "clock/facelayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace mdlClock {
 namespace {
 
-// The largest point size, down from the style's in half points, at which every line fits
-// into room; the smallest size where none does.
+// The largest point size, in half points up to the style's, at which every line fits into
+// room; the smallest size where none does. Halved intervals: a style of 32,767 points costs
+// a few measures, not thousands.
 double fittedSize(const QStringList& lines, QSize room, double pointSize, const TextMeasure& measure)
 {
     const auto fits = [&](double size) {
-        int height = 0;
+        std::int64_t height = 0;
         for (const QString& line : lines) {
             const QSize extent = measure(line, size);
             if (extent.width() > room.width())
@@ -19,10 +23,19 @@ double fittedSize(const QStringList& lines, QSize room, double pointSize, const 
         }
         return height <= room.height();
     };
-    double size = pointSize;
-    while (size > kSmallestPointSize && !fits(size))
-        size = std::max(kSmallestPointSize, size - 0.5);
-    return size;
+    if (pointSize <= kSmallestPointSize || fits(pointSize))
+        return std::max(pointSize, kSmallestPointSize);
+    // In half points: low always fits (or is the smallest), high never does.
+    auto low = static_cast<std::int64_t>(std::ceil(kSmallestPointSize * 2));
+    auto high = static_cast<std::int64_t>(std::ceil(pointSize * 2));
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        if (fits(middle / 2.0))
+            low = middle;
+        else
+            high = middle;
+    }
+    return low / 2.0;
 }
 
 } // namespace
@@ -49,8 +62,11 @@ FaceLayout layOutFace(QSize slot, QPoint designPlace, QSize pictureSize, const Q
     const QRect design(designPlace, pictureSize);
     // A window without a slot yet (nothing docked) keeps the design.
     if (slot.isEmpty() || QRect(QPoint(0, 0), slot).contains(design)) {
+        // Only as wide as the picture: a line may stand taller than it, as the style's always
+        // did, its digits inside.
         const QStringList lines { shortTime };
-        return { design, false, lines, fittedSize(lines, pictureSize, pointSize, measure) };
+        const QSize room(pictureSize.width(), std::numeric_limits<int>::max());
+        return { design, false, lines, fittedSize(lines, room, pointSize, measure) };
     }
     // A slot about as high as it is wide (a tray's square icons) takes the hours over the
     // minutes; a wide one the time on one line.

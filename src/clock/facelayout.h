@@ -4,7 +4,9 @@
 // its place in the clock window with the time over its top-left corner; in a smaller slot the
 // picture stretched over the whole slot and the time fitted into it: the hours over the
 // minutes in a square slot, on one line in a wide one. Logical pixels throughout, so the layout
-// is the same at every scale. Plain logic: the text's size comes from the caller.
+// is the same at every scale. A text wider than the picture is fitted to its width in the design
+// too (a locale's time with seconds, a large style). Plain logic: the text's size comes from
+// the caller.
 
 #include <QPoint>
 #include <QRect>

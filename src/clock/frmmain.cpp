@@ -127,7 +127,7 @@ void FrmMain::load()
     // Watching starts before the search, so that a host appearing meanwhile is not missed.
     m_hostWatch->start();
     // A clock found at the start-up has long drawn itself: the face shows at once.
-    dock(m_hosts.found(mdlClock::searchHosts(*env.nativeWindows)), Settle::No);
+    dock(takeHost(mdlClock::searchHosts(*env.nativeWindows)), Settle::No);
     if (m_hosts.takeWaitingNotice()) {
         std::fputs("trayface: nothing to dock into (no taskbar clock window, no system tray); waiting for one "
                    "to appear\n",
@@ -225,6 +225,11 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
     case mdlClock::HostAction::Refit: {
         const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
         const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
+        // A clock that grew past any clock's size is given up like one that ended.
+        if (rect && !mdlClock::clockFitsItsScreen(*rect)) {
+            leaveHost();
+            break;
+        }
         if (rect && size(*rect) != size(m_clockRect))
             dock(current);
         return;
@@ -241,7 +246,7 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         if (!mdlClock::isBetterHost(mdlClock::chooseHost(search), current))
             return;
         leaveHost();
-        dock(m_hosts.found(search));
+        dock(takeHost(search));
         return;
     }
     case mdlClock::HostAction::Embed:
@@ -255,9 +260,22 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         break;
     }
     // The new host may be there already: a taskbar restarted quickly.
-    const mdlClock::Host& host = m_hosts.found(mdlClock::searchHosts(native));
+    const mdlClock::Host& host = takeHost(mdlClock::searchHosts(native));
     if (host.kind != mdlClock::HostKind::None)
         dock(host);
+}
+
+const mdlClock::Host& FrmMain::takeHost(const mdlClock::HostSearch& search)
+{
+    const mdlClock::Host& host = m_hosts.found(search);
+    if (const std::optional<platform::ScreenRect> refused = m_hosts.takeRefusalNotice()) {
+        std::fprintf(stderr, "trayface: the clock window is %lld x %lld pixels, larger than its screen or %d x %d; "
+                             "not docking into it\n",
+            static_cast<long long>(refused->right) - refused->left, static_cast<long long>(refused->bottom) - refused->top,
+            int(mdlClock::kLargestClockWidth), int(mdlClock::kLargestClockHeight));
+        std::fflush(stderr);
+    }
+    return host;
 }
 
 void FrmMain::requestTrayIcon(const mdlClock::Host& tray)

@@ -88,6 +88,8 @@ private:
     // and the face shown only once the tray has taken the window in (showInTray).
     void requestTrayIcon(const mdlClock::Host& tray);
     void showInTray();
+    // The search's outcome becomes the current host; a clock it refused is told of once.
+    const mdlClock::Host& takeHost(const mdlClock::HostSearch& search);
     // Gives up the native window that the system destroyed together with the host.
     void leaveHost();
 

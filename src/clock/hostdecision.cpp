@@ -58,11 +58,30 @@ bool isBetterHost(const Host& candidate, const Host& current)
     return rank(candidate.kind) < rank(current.kind);
 }
 
+bool clockSizeAcceptable(const platform::ScreenRect& clock, const platform::ScreenRect& screen)
+{
+    const std::int64_t width = std::int64_t(clock.right) - clock.left;
+    const std::int64_t height = std::int64_t(clock.bottom) - clock.top;
+    const std::int64_t screenWidth = std::int64_t(screen.right) - screen.left;
+    const std::int64_t screenHeight = std::int64_t(screen.bottom) - screen.top;
+    return width <= kLargestClockWidth && height <= kLargestClockHeight && width <= screenWidth && height <= screenHeight;
+}
+
 const Host& HostDecision::found(const HostSearch& search)
 {
+    if (search.refusedClock && !m_refused)
+        m_refused = search.refusedClock;
     m_current = chooseHost(search);
     m_hadHost = m_hadHost || m_current.kind != HostKind::None;
     return m_current;
+}
+
+std::optional<platform::ScreenRect> HostDecision::takeRefusalNotice()
+{
+    if (!m_refused || m_toldRefusal)
+        return std::nullopt;
+    m_toldRefusal = true;
+    return m_refused;
 }
 
 bool HostDecision::takeWaitingNotice()

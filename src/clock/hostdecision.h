@@ -5,7 +5,9 @@
 
 #include "platform/nativewindows.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace mdlClock {
 
@@ -28,7 +30,16 @@ struct HostSearch {
     platform::WindowHandle taskbarClock = platform::kNullWindow;
     platform::WindowHandle clockApplet = platform::kNullWindow;
     platform::WindowHandle systemTray = platform::kNullWindow;
+    // A clock window the search found but did not trust with the face: its rectangle.
+    std::optional<platform::ScreenRect> refusedClock = std::nullopt;
 };
+
+// The largest clock the face docks into, in device pixels: a clock is a small strip of its
+// panel. A clock window larger than this or than its screen is not docked into; the face would
+// hold its picture of it.
+inline constexpr std::int32_t kLargestClockWidth = 1024;
+inline constexpr std::int32_t kLargestClockHeight = 256;
+bool clockSizeAcceptable(const platform::ScreenRect& clock, const platform::ScreenRect& screen);
 
 // The taskbar clock wins over MATE's clock, which is only a stand-in where there is none; the
 // system tray comes where neither is.
@@ -71,11 +82,16 @@ public:
     // True once in the life of the process, where the start-up found no host. A host lost
     // later is not told of: a taskbar that restarts again and again must not fill the log.
     bool takeWaitingNotice();
+    // The rectangle of a clock that a search refused, once in the life of the process: a
+    // clock that stays too large is found again at every search.
+    std::optional<platform::ScreenRect> takeRefusalNotice();
 
 private:
     Host m_current;
     bool m_hadHost = false;
     bool m_toldWaiting = false;
+    std::optional<platform::ScreenRect> m_refused;
+    bool m_toldRefusal = false;
 };
 
 } // namespace mdlClock

@@ -92,6 +92,65 @@ TEST(DockSize, ATrayIconAsksForWhatAClockAsTallAsTheIconsGets)
     EXPECT_EQ(mdlClock::trayIconSize(2.0), (mdlClock::DockSize { 116, 56 }));
 }
 
+TEST(Docking, AClockLargerThanAnyClockOrItsScreenIsNotDockedInto)
+{
+    struct Case {
+        const char* what;
+        platform::ScreenRect clock;
+        bool docked;
+    };
+    const Case cases[] = {
+        { "a taskbar clock", { 964, 738, 1024, 768 }, true },
+        { "taller than any clock", { 0, 0, 60, mdlClock::kLargestClockHeight + 1 }, false },
+        { "20,000 pixels square", { 0, 0, 20'000, 20'000 }, false },
+        { "the widest rectangle X allows", { -32'768, 0, 32'767, 30 }, false },
+    };
+    for (const Case& c : cases) {
+        FakeNativeWindows native;
+        native.systemTray = 0x7000;
+        const auto clock = native.addTaskbar(c.clock);
+        const mdlClock::HostSearch search = mdlClock::searchHosts(native);
+        EXPECT_EQ(search.taskbarClock, c.docked ? clock : platform::kNullWindow) << c.what;
+        // Refused, the clock counts as none: the tray is the host then.
+        EXPECT_EQ(search.systemTray, c.docked ? platform::kNullWindow : platform::WindowHandle(0x7000)) << c.what;
+        EXPECT_EQ(search.refusedClock.has_value(), !c.docked) << c.what;
+    }
+}
+
+TEST(Docking, TheLargestClockIsTheLimitOrItsScreen)
+{
+    const platform::ScreenRect fullHd { 0, 0, 1920, 1080 };
+    struct Case {
+        const char* what;
+        platform::ScreenRect clock;
+        platform::ScreenRect screen;
+        bool acceptable;
+    };
+    const Case cases[] = {
+        { "the largest clock", { 0, 0, mdlClock::kLargestClockWidth, mdlClock::kLargestClockHeight }, fullHd, true },
+        { "one pixel wider", { 0, 0, mdlClock::kLargestClockWidth + 1, 30 }, fullHd, false },
+        { "one pixel taller", { 0, 0, 60, mdlClock::kLargestClockHeight + 1 }, fullHd, false },
+        { "as high as a small screen", { 0, 0, 100, 200 }, { 0, 0, 320, 200 }, true },
+        { "higher than its screen, within the limit", { 0, 0, 100, 201 }, { 0, 0, 320, 200 }, false },
+        { "the widest rectangle X allows", { -32'768, 0, 32'767, 30 }, fullHd, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mdlClock::clockSizeAcceptable(c.clock, c.screen), c.acceptable) << c.what;
+}
+
+TEST(HostDecision, ARefusedClockIsToldOfOnce)
+{
+    mdlClock::HostDecision hosts;
+    EXPECT_EQ(hosts.takeRefusalNotice(), std::nullopt);
+    mdlClock::HostSearch search;
+    search.refusedClock = platform::ScreenRect { 0, 0, 20'000, 20'000 };
+    hosts.found(search);
+    EXPECT_EQ(hosts.takeRefusalNotice(), (platform::ScreenRect { 0, 0, 20'000, 20'000 }));
+    // Found again at every later search: nothing more is said.
+    hosts.found(search);
+    EXPECT_EQ(hosts.takeRefusalNotice(), std::nullopt);
+}
+
 TEST(Docking, TheSystemTrayIsSearchedOnlyWhereNoClockIs)
 {
     FakeNativeWindows native;

@@ -77,6 +77,22 @@ TEST(FaceLayout, InASmallerSlotThePictureFillsItAndTheTimeIsFittedInside)
 
 TEST(FaceLayout, TheFontIsNeverLargerThanTheStyleNorSmallerThanTheLeastReadable)
 {
+    // A style taller than the picture but as narrow: the design keeps its size.
+    const auto narrow = [](const QString& text, double pointSize) {
+        return QSize(int(text.size() * pointSize * 0.5), int(pointSize * 3));
+    };
+    EXPECT_EQ(mdlClock::layOutFace({ 58, 28 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 12, narrow).pointSize, 12);
+    // The largest size a record holds is fitted in a few steps, down to what fits.
+    int measures = 0;
+    const auto counted = [&measures](const QString& text, double pointSize) {
+        ++measures;
+        return fakeMeasure(text, pointSize);
+    };
+    const double huge
+        = mdlClock::layOutFace({ 22, 22 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 32767, counted).pointSize;
+    EXPECT_LE(measures, 100);
+    EXPECT_GT(huge, mdlClock::kSmallestPointSize);
+    EXPECT_LE(fakeMeasure(QStringLiteral("10"), huge).height() * 2, 22);
     // Plenty of room in a slot only a little short of the design: the style's size.
     EXPECT_EQ(mdlClock::layOutFace({ 58, 24 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 9, fakeMeasure).pointSize, 9);
     // No room at all: the smallest size, not zero or less.
