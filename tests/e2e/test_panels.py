@@ -20,13 +20,15 @@ DOCK_TIMEOUT = 10.0
 class FaceInPanel(panels.PanelTestCase):
     panel_class: type = None
     options: dict = {}
+    trayface_env: dict = {}
     granted: tuple = None  # the size the tray gives the face
     face_at: tuple = None  # the picture's top-left corner inside the icon
+    time_lines: int = 1    # the hours over the minutes in a square slot smaller than the design
 
     def setUp(self):
         self.panel = self.start_panel(self.panel_class, **self.options)
         self.app = self.make_app_dir()
-        self.trayface = self.start_trayface(self.app)
+        self.trayface = self.start_trayface(self.app, env=self.trayface_env)
 
     def faces(self, visible_only: bool = True) -> list:
         return [window for window in harness.find_windows(self.display, pid=self.trayface.pid,
@@ -65,7 +67,36 @@ class FaceInPanel(panels.PanelTestCase):
                            message="no text on the face")
         path = self.app.path / f"{type(self).__name__}.png"
         harness.screenshot(self.display, path, self.panel.rect)
+        self.assert_time_inside(window)
         return capture
+
+    def assert_time_inside(self, window: int) -> None:
+        """The whole time inside the picture: its text's rows in as many bands as it has lines,
+        none of them cut at the picture's edges, which in a slot smaller than the design are
+        the slot's."""
+        rect = harness.geometry(self.display, window)
+        x0, y0 = self.face_at
+        scale = float(self.trayface_env.get("QT_SCALE_FACTOR", 1))
+        if self.face_at != (0, 0):
+            area = harness.Rect(rect.x + x0, rect.y + y0, *(round(v * scale) for v in FACE_SIZE))
+        else:
+            area = rect
+        shot = harness.wait_until(
+            lambda: (lambda c: c if c.count((255, 255, 255), 50) >= 10 else None)(harness.capture(self.display, area)),
+            5, message="no text on the face")
+        # White text over the blue picture, antialiased: ink where red comes up.
+        white = lambda x, y: shot.pixel(x, y)[0] >= 110
+        rows = [any(white(x, y) for x in range(area.width)) for y in range(area.height)]
+        # A band of text rows; a single row between two (a thin stroke's faint row) joins them.
+        bands = sum(1 for y in range(area.height)
+                    if rows[y] and not (y >= 1 and rows[y - 1]) and not (y >= 2 and rows[y - 2]))
+        self.assertEqual(bands, self.time_lines, f"text rows {rows}")
+        self.assertFalse(rows[-1], "the time is cut at the bottom")
+        self.assertFalse(any(white(area.width - 1, y) for y in range(area.height)), "the time is cut at the right")
+        if self.time_lines == 1:
+            # The hours and the minutes: text in the left and in the right half.
+            columns = [any(white(x, y) for y in range(area.height)) for x in range(area.width)]
+            self.assertTrue(any(columns[: area.width // 2]) and any(columns[area.width // 2:]), f"text columns {columns}")
 
     def assert_no_stray_window(self, seconds: float) -> None:
         """For a while, no window of ours shows on the desktop outside a panel."""
@@ -108,6 +139,23 @@ class Trayer(FaceInPanel):
         placed = harness.geometry(self.display, menu)
         self.assertLess(abs(placed.x - (rect.x + 10)), 200)
         self.assertLessEqual(placed.y, rect.y + 12)
+        # The tray lies at the screen's left edge: the menu is moved onto the screen, whole.
+        self.assertLess(rect.x, placed.width)
+        self.assertGreaterEqual(placed.x, 0)
+        self.assertLessEqual(placed.right, self.display.width)
+
+    def test_a_left_or_right_click_at_the_faces_far_corner_opens_the_menu(self):
+        window = self.wait_docked()
+        rect = harness.geometry(self.display, window)
+        for button in (1, 3):
+            with self.subTest(button=button):
+                harness.mouse_click(self.display, button, x=rect.right - 1, y=rect.bottom - 1)
+                menu = harness.wait_for_window(self.display, name=MENU_TITLE, visible_only=True, timeout=5)
+                # Away to the left of it: the menu closes, ready for the next click.
+                harness.mouse_move(self.display, 900, 100)
+                harness.wait_until(lambda: not harness.find_windows(self.display, name=MENU_TITLE, visible_only=True),
+                                   5, message="the menu stayed open")
+                self.assertTrue(menu)
 
     def test_killed_and_started_again_the_face_comes_back(self):
         self.wait_docked()
@@ -123,23 +171,35 @@ class XfceRectangularIcons(FaceInPanel):
     face_at = (6, 8)
 
 
+class TrayerAt200(FaceInPanel):
+    """A 28-pixel tray at 200 %: 58 x 14 logical pixels, the time on one line fitted in."""
+    panel_class = panels.Trayer
+    trayface_env = {"QT_SCALE_FACTOR": "2"}
+    granted = (116, 28)
+    face_at = (0, 0)
+
+
+# In the slots smaller than the design the picture fills the icon, the time fitted inside.
 class XfceSquareIcons(FaceInPanel):
     panel_class = panels.XfcePanel
     options = {"square_icons": True}
     granted = (28, 28)
-    face_at = (2, 8)
+    face_at = (0, 0)
+    time_lines = 2
 
 
 class Tint2(FaceInPanel):
     panel_class = panels.Tint2
     granted = (22, 22)
-    face_at = (2, 6)
+    face_at = (0, 0)
+    time_lines = 2
 
 
 class LxPanel(FaceInPanel):
     panel_class = panels.LxPanel
     granted = (24, 24)
-    face_at = (2, 6)
+    face_at = (0, 0)
+    time_lines = 2
 
 
 class MatePanel(panels.PanelTestCase):
