@@ -57,16 +57,21 @@ QStringList hoursOverMinutes(const QString& shortTime)
 }
 
 FaceLayout layOutFace(QSize slot, QPoint designPlace, QSize pictureSize, const QString& shortTime, double pointSize,
-    const TextMeasure& measure)
+    const TextMeasure& measure, bool fitTheDesign)
 {
-    const QRect design(designPlace, pictureSize);
-    // A window without a slot yet (nothing docked) keeps the design.
-    if (slot.isEmpty() || QRect(QPoint(0, 0), slot).contains(design)) {
+    // A window without a slot yet (nothing docked) keeps the design; a slot that holds the
+    // picture but not at its place moves it up and left just far enough.
+    if (slot.isEmpty() || (slot.width() >= pictureSize.width() && slot.height() >= pictureSize.height())) {
+        const QPoint place = slot.isEmpty() ? designPlace
+                                            : QPoint(std::min(designPlace.x(), slot.width() - pictureSize.width()),
+                                                  std::min(designPlace.y(), slot.height() - pictureSize.height()));
+        const QStringList lines { shortTime };
+        if (!fitTheDesign)
+            return { QRect(place, pictureSize), false, lines, pointSize };
         // Only as wide as the picture: a line may stand taller than it, as the style's always
         // did, its digits inside.
-        const QStringList lines { shortTime };
         const QSize room(pictureSize.width(), std::numeric_limits<int>::max());
-        return { design, false, lines, fittedSize(lines, room, pointSize, measure) };
+        return { QRect(place, pictureSize), false, lines, fittedSize(lines, room, pointSize, measure) };
     }
     // A slot about as high as it is wide (a tray's square icons) takes the hours over the
     // minutes; a wide one the time on one line.

@@ -1,12 +1,11 @@
 #pragma once
 
-// How the face fills the slot its host gives it: at the design size or larger, the picture at
-// its place in the clock window with the time over its top-left corner; in a smaller slot the
-// picture stretched over the whole slot and the time fitted into it: the hours over the
-// minutes in a square slot, on one line in a wide one. Logical pixels throughout, so the layout
-// is the same at every scale. A text wider than the picture is fitted to its width in the design
-// too (a locale's time with seconds, a large style). Plain logic: the text's size comes from
-// the caller.
+// How the face fills the slot its host gives it: where the slot holds the picture, the picture
+// at its place in the clock window (moved up and left as far as the slot needs) with the time
+// over its top-left corner in the style's size; in a slot smaller than the picture, the picture
+// stretched over the whole slot and the time fitted into it: the hours over the minutes in a
+// square slot, on one line in a wide one. Logical pixels throughout, so the layout is the same
+// at every scale. Plain logic: the text's size comes from the caller.
 
 #include <QPoint>
 #include <QRect>
@@ -39,8 +38,10 @@ QStringList hoursOverMinutes(const QString& shortTime);
 
 // The face's layout in a window of the size slot, for the picture of pictureSize placed at
 // designPlace in a clock window, the time text shortTime and the style's font size. The font is
-// never made larger than the style's, only smaller where the text would not fit.
+// never made larger than the style's, only smaller where the text would not fit; over the
+// picture at its own size only with fitTheDesign (a text whose end changes every second, which
+// the picture's edge must not hide).
 FaceLayout layOutFace(QSize slot, QPoint designPlace, QSize pictureSize, const QString& shortTime, double pointSize,
-    const TextMeasure& measure);
+    const TextMeasure& measure, bool fitTheDesign = false);
 
 } // namespace mdlClock

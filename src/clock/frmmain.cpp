@@ -223,6 +223,10 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
     case mdlClock::HostAction::Keep:
         return;
     case mdlClock::HostAction::Refit: {
+        if (current.kind == mdlClock::HostKind::Tray) {
+            trayIconResized(event.window);
+            return;
+        }
         const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
         const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
         // A clock that grew past any clock's size is given up like one that ended.
@@ -298,7 +302,18 @@ void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
     setBaseSize(size);
     resize(size);
     m_backdrop = {};
-    m_trayIcon = platform::WindowHandle(winId());
+    const auto own = platform::WindowHandle(winId());
+    // The tray gets a window of the backend's, ours inside it at the wanted size: whatever size
+    // the tray gives its icon, the face keeps to what it asked for.
+    m_trayIcon = native.createTrayIconWindow(tray.window, wanted.width, wanted.height);
+    m_trayGranted = {};
+    if (m_trayIcon != platform::kNullWindow) {
+        m_hostWindow.reset(QWindow::fromWinId(WId(m_trayIcon)));
+        windowHandle()->setParent(m_hostWindow.get());
+        windowHandle()->setPosition(0, 0);
+    } else {
+        m_trayIcon = own;
+    }
     {
         // The window is watched and described to the tray over the backend's own connections,
         // which must find it made: the toolkit's request to make it may not have been carried out.
@@ -312,11 +327,22 @@ void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
 void FrmMain::showInTray()
 {
     platform::NativeWindows& native = *m_session.env().nativeWindows;
-    if (m_hosts.current().kind != mdlClock::HostKind::Tray || m_trayIcon != platform::WindowHandle(internalWinId()))
+    if (m_hosts.current().kind != mdlClock::HostKind::Tray || m_trayIcon == platform::kNullWindow)
         return;
-    const std::optional<platform::ScreenRect> placed = native.windowRect(m_trayIcon);
+    std::optional<platform::ScreenRect> placed = native.windowRect(m_trayIcon);
     if (!placed)
         return;
+    if (m_trayIcon != platform::WindowHandle(internalWinId())) {
+        // Within the icon the tray sized, as large as it is up to the wanted size, no larger.
+        m_trayGranted = QSize(placed->right - placed->left, placed->bottom - placed->top);
+        const double scale = devicePixelRatioF();
+        const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
+        const int width = std::min(m_trayGranted.width(), int(wanted.width));
+        const int height = std::min(m_trayGranted.height(), int(wanted.height));
+        setFixedSize(mdlClock::logicalExtentWithin(width, scale), mdlClock::logicalExtentWithin(height, scale));
+        placed->right = placed->left + qRound(this->width() * scale);
+        placed->bottom = placed->top + qRound(this->height() * scale);
+    }
     m_clockRect = *placed;
     // The window is the tray's now: it is placed and sized there, the toolkit only follows.
     // With the default visual the tray has mapped the window, which shows nothing of its own
@@ -327,16 +353,36 @@ void FrmMain::showInTray()
     setVisible(true);
 }
 
+// The tray gave the face's icon another size: the face is laid out anew, its backdrop taken
+// again from the tray while it is hidden.
+void FrmMain::trayIconResized(platform::WindowHandle icon)
+{
+    if (icon != m_trayIcon || icon == platform::WindowHandle(internalWinId()) || m_trayGranted.isEmpty())
+        return;
+    const std::optional<platform::ScreenRect> rect = m_session.env().nativeWindows->windowRect(icon);
+    if (!rect || QSize(rect->right - rect->left, rect->bottom - rect->top) == m_trayGranted)
+        return;
+    setVisible(false);
+    m_trayPlaced->start();
+}
+
 void FrmMain::leaveHost()
 {
     m_trayPlaced->stop();
     stopSettling();
+    const platform::WindowHandle trayIcon = m_trayIcon;
     m_trayIcon = platform::kNullWindow;
     m_hosts.lost();
-    m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
+    const auto own = platform::WindowHandle(internalWinId());
+    m_hostWatch->forgetDestroyed(own);
     setVisible(false);
     destroy(); // a new native window is made at the next docking
     m_hostWindow.reset();
+    // The backend's icon window goes after ours, which lay inside it.
+    if (trayIcon != platform::kNullWindow && trayIcon != own) {
+        m_hostWatch->forgetDestroyed(trayIcon);
+        m_session.env().nativeWindows->destroyTrayIconWindow(trayIcon);
+    }
 }
 
 void FrmMain::CopyDesktop()
@@ -393,7 +439,7 @@ void FrmMain::printFace(const QString& shortTime)
     };
     const double styleSize = style.pointSizeF() > 0 ? style.pointSizeF() : 9;
     const mdlClock::FaceLayout layout = mdlClock::layOutFace(
-        size(), facePlace(screen()), m_picScr->picture().size(), shortTime, styleSize, measure);
+        size(), facePlace(screen()), m_picScr->picture().size(), shortTime, styleSize, measure, m_faceSeconds);
     m_picScr->setStretched(layout.stretched);
     m_picScr->setGeometry(layout.picture);
     QFont font = style;

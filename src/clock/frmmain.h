@@ -88,6 +88,7 @@ private:
     // and the face shown only once the tray has taken the window in (showInTray).
     void requestTrayIcon(const mdlClock::Host& tray);
     void showInTray();
+    void trayIconResized(platform::WindowHandle icon);
     // The search's outcome becomes the current host; a clock it refused is told of once.
     const mdlClock::Host& takeHost(const mdlClock::HostSearch& search);
     // Gives up the native window that the system destroyed together with the host.
@@ -110,7 +111,8 @@ private:
     mdlClock::HostDecision m_hosts;
     mdlClock::HostWatch* m_hostWatch = nullptr;
     std::unique_ptr<QWindow> m_hostWindow; // the toolkit's stand-in for the host window
-    platform::WindowHandle m_trayIcon = platform::kNullWindow; // our window the tray was asked to take
+    platform::WindowHandle m_trayIcon = platform::kNullWindow; // the window the tray was asked to take
+    QSize m_trayGranted; // the size the tray gave that window, device pixels
     QTimer* m_trayPlaced = nullptr; // the tray's layout settles before the face is shown
     QTimer* m_clockDrawn = nullptr; // how long a clock that drew only black is waited for
     QTimer* m_clockQuiet = nullptr; // the clock has stopped drawing for a moment

@@ -39,8 +39,11 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
     case Kind::Embedded:
         return inTray ? HostAction::Embed : HostAction::Keep;
     case Kind::Reshaped:
-        // A clock that is still being laid out when it is found grows after the docking.
-        return !inTray && event.window == current.window ? HostAction::Refit : HostAction::Keep;
+        // A clock that is still being laid out when it is found grows after the docking; a
+        // tray sizes the face's icon (news of the tray's own window is its layout).
+        if (inTray)
+            return event.window == current.window ? HostAction::Keep : HostAction::Refit;
+        return event.window == current.window ? HostAction::Refit : HostAction::Keep;
     case Kind::Drawn:
         return !inTray && event.window == current.window ? HostAction::Drawn : HostAction::Keep;
     case Kind::Released:

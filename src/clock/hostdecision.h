@@ -50,7 +50,8 @@ enum class HostAction {
     Search, // search, and dock into what is found
     Leave,  // the host is gone: give the window up, then search
     Embed,  // the tray has taken the face's window in: show the face there
-    Refit,  // the clock window changed its shape: dock again if its size changed
+    Refit,  // the clock window changed its shape: dock again if its size changed; in a tray,
+            // a window was resized: the face follows where it is its icon
     Drawn,  // the clock drew into its window: a backdrop that waits for its drawing is taken
     Better, // the face is in a tray and windows appeared: move to a clock if one is there now
 };

@@ -107,6 +107,18 @@ public:
     {
     }
 
+    // A window of ours for the tray to embed as an icon in place of the toolkit's, of width x
+    // height device pixels, in the tray's visual (32-bit where the tray asks for it, else the
+    // default one showing its parent's background). The toolkit's window goes inside it at the
+    // size it wants: a tray that sizes its icons past what they ask for resizes only this
+    // window, which holds no pixels of its own. The null handle where the system has no trays.
+    virtual WindowHandle createTrayIconWindow(WindowHandle /*tray*/, int /*width*/, int /*height*/)
+    {
+        return kNullWindow;
+    }
+    // Destroys a window that createTrayIconWindow made; the null handle does nothing.
+    virtual void destroyTrayIconWindow(WindowHandle /*window*/) {}
+
     // Puts one keystroke (press and release) of a letter key into the system's keyboard
     // input, as if typed, and returns without waiting for it to be handled.
     virtual void typeKey(char letter) = 0;

@@ -219,8 +219,12 @@ class MatePanel(panels.PanelTestCase):
         left of the applet tells its colour."""
         rect = harness.geometry(self.display, window)
         beside = harness.capture(self.display, harness.Rect(rect.x - 1, rect.y, 1, rect.height))
-        picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
         shot = harness.capture(self.display, rect)
+        # The picture at its place, or moved up where the applet is not yet as high as it gets.
+        found = shot.bounding_box(FACE_BLUE, 60)
+        self.assertIsNotNone(found, "no face picture")
+        self.assertEqual((found.x, found.width, found.height), (FACE_ORIGIN[0], *FACE_SIZE), found)
+        picture = harness.Rect(found.x, found.y, *FACE_SIZE)
         wrong = [(x, y, shot.pixel(x, y)) for y in range(rect.height) for x in range(rect.width)
                  if not picture.contains(x, y) and not harness.colours_close(shot.pixel(x, y), beside.pixel(0, y), 10)]
         self.assertEqual(wrong[:5], [], f"{len(wrong)} pixels around the face are not the panel's")

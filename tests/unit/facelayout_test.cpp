@@ -26,11 +26,35 @@ TEST(FaceLayout, AtTheDesignSizeThePictureKeepsItsPlaceAndTheTextItsSize)
     EXPECT_EQ(mdlClock::layOutFace({ 2, 0 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 9, fakeMeasure), layout);
 }
 
-TEST(FaceLayout, ATextWiderThanThePictureIsFittedIntoIt)
+TEST(FaceLayout, ASlotThatHoldsThePictureButNotAtItsPlaceMovesItUpAndLeft)
 {
-    // Seconds kept by the locale: "9.05.07" at 9 points would be 48 pixels wide.
+    struct Case {
+        const char* what;
+        QSize slot;
+        QPoint place;
+    };
+    const Case cases[] = {
+        { "MATE's clock while its panel is laid out, 118 x 23", { 118, 23 }, { 6, 6 } },
+        { "just the picture's size", { 38, 17 }, { 0, 0 } },
+        { "narrow but high", { 40, 40 }, { 2, 8 } },
+    };
+    for (const Case& c : cases) {
+        const mdlClock::FaceLayout layout
+            = mdlClock::layOutFace(c.slot, kDesignPlace, kPicture, QStringLiteral("10:02"), 9, fakeMeasure);
+        EXPECT_EQ(layout.picture, QRect(c.place, kPicture)) << c.what;
+        EXPECT_FALSE(layout.stretched) << c.what;
+        EXPECT_EQ(layout.pointSize, 9) << c.what;
+    }
+}
+
+TEST(FaceLayout, OverThePictureTheStylesSizeStaysUnlessTheTextMustFit)
+{
+    // A large style is the user's choice: the picture's edge cuts it, as always.
+    EXPECT_EQ(mdlClock::layOutFace({ 58, 28 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 14, fakeMeasure).pointSize,
+        14);
+    // Seconds kept by the locale: "19.05.07" at 9 points would be 54 pixels wide.
     const mdlClock::FaceLayout layout
-        = mdlClock::layOutFace({ 58, 28 }, kDesignPlace, kPicture, QStringLiteral("19.05.07"), 9, fakeMeasure);
+        = mdlClock::layOutFace({ 58, 28 }, kDesignPlace, kPicture, QStringLiteral("19.05.07"), 9, fakeMeasure, true);
     EXPECT_EQ(layout.picture, QRect(kDesignPlace, kPicture));
     EXPECT_FALSE(layout.stretched);
     EXPECT_LT(layout.pointSize, 9);
@@ -81,7 +105,8 @@ TEST(FaceLayout, TheFontIsNeverLargerThanTheStyleNorSmallerThanTheLeastReadable)
     const auto narrow = [](const QString& text, double pointSize) {
         return QSize(int(text.size() * pointSize * 0.5), int(pointSize * 3));
     };
-    EXPECT_EQ(mdlClock::layOutFace({ 58, 28 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 12, narrow).pointSize, 12);
+    EXPECT_EQ(
+        mdlClock::layOutFace({ 58, 28 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 12, narrow, true).pointSize, 12);
     // The largest size a record holds is fitted in a few steps, down to what fits.
     int measures = 0;
     const auto counted = [&measures](const QString& text, double pointSize) {
@@ -93,8 +118,8 @@ TEST(FaceLayout, TheFontIsNeverLargerThanTheStyleNorSmallerThanTheLeastReadable)
     EXPECT_LE(measures, 100);
     EXPECT_GT(huge, mdlClock::kSmallestPointSize);
     EXPECT_LE(fakeMeasure(QStringLiteral("10"), huge).height() * 2, 22);
-    // Plenty of room in a slot only a little short of the design: the style's size.
-    EXPECT_EQ(mdlClock::layOutFace({ 58, 24 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 9, fakeMeasure).pointSize, 9);
+    // Plenty of room in a slot only a little wider than the picture: the style's size.
+    EXPECT_EQ(mdlClock::layOutFace({ 37, 30 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 9, fakeMeasure).pointSize, 9);
     // No room at all: the smallest size, not zero or less.
     EXPECT_EQ(mdlClock::layOutFace({ 3, 3 }, kDesignPlace, kPicture, QStringLiteral("10:02"), 9, fakeMeasure).pointSize,
         mdlClock::kSmallestPointSize);

@@ -68,6 +68,7 @@ TEST(HostDecision, WhatEachEventMeans)
         { "in a tray, a new one replaces it", inTray, { Kind::TrayAnnounced, kOther }, false, HostAction::Leave },
         { "in a tray, it announces itself again", inTray, { Kind::TrayAnnounced, kTray }, true, HostAction::Keep },
         { "in a tray, it lays icons out", inTray, { Kind::Reshaped, kTray }, true, HostAction::Keep },
+        { "in a tray, it sizes the icon", inTray, { Kind::Reshaped, kIcon }, true, HostAction::Refit },
         { "in a clock, embedding news", docked, { Kind::Embedded, kIcon }, true, HostAction::Keep },
         { "in a clock, released", docked, { Kind::Released, kIcon }, true, HostAction::Keep },
         { "in a tray, windows appear", inTray, { Kind::WindowsAppeared, 0 }, true, HostAction::Better },

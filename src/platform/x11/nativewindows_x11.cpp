@@ -240,16 +240,7 @@ public:
 
     bool trayOffersAlpha(WindowHandle tray) override
     {
-        if (tray == kNullWindow)
-            return false;
-        const xcb_atom_t property = internAtom("_NET_SYSTEM_TRAY_VISUAL");
-        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(tray), property, XCB_ATOM_VISUALID, 0, 1),
-            nullptr));
-        if (!reply || xcb_get_property_value_length(reply.get()) < 4)
-            return false;
-        const xcb_visualid_t visual = *static_cast<const xcb_visualid_t*>(xcb_get_property_value(reply.get()));
-        return depthOfVisual(visual) == 32;
+        return depthOfVisual(trayVisual(tray)) == 32;
     }
 
     void requestTrayDock(WindowHandle tray, WindowHandle icon, int width, int height, bool parentBackground) override
@@ -284,6 +275,40 @@ public:
         request.data.data32[1] = 0; // SYSTEM_TRAY_REQUEST_DOCK
         request.data.data32[2] = window;
         xcb_send_event(m_connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+        xcb_flush(m_connection);
+    }
+
+    WindowHandle createTrayIconWindow(WindowHandle tray, int width, int height) override
+    {
+        if (m_root == XCB_WINDOW_NONE || width <= 0 || height <= 0)
+            return kNullWindow;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const xcb_visualid_t visual = trayVisual(tray);
+        const auto w = static_cast<std::uint16_t>(std::min(width, 0xffff));
+        const auto h = static_cast<std::uint16_t>(std::min(height, 0xffff));
+        if (visual != XCB_NONE && depthOfVisual(visual) == 32) {
+            // A transparent window of the tray's own visual: the tray draws its background
+            // beneath. A visual other than the root's needs a colormap and a border pixel.
+            const xcb_colormap_t colormap = xcb_generate_id(m_connection);
+            xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, colormap, m_root, visual);
+            const std::uint32_t values[3] = { 0, 0, colormap };
+            xcb_create_window(m_connection, 32, window, m_root, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+            xcb_free_colormap(m_connection, colormap);
+        } else {
+            const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, w, h, 0,
+                XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &background);
+        }
+        xcb_flush(m_connection);
+        return window;
+    }
+
+    void destroyTrayIconWindow(WindowHandle window) override
+    {
+        if (window == kNullWindow)
+            return;
+        xcb_destroy_window(m_connection, static_cast<xcb_window_t>(window));
         xcb_flush(m_connection);
     }
 
@@ -446,6 +471,20 @@ private:
         default:
             return std::nullopt;
         }
+    }
+
+    // The visual the tray asks its icons for, XCB_NONE where it names none.
+    xcb_visualid_t trayVisual(WindowHandle tray)
+    {
+        if (tray == kNullWindow)
+            return XCB_NONE;
+        const xcb_atom_t property = internAtom("_NET_SYSTEM_TRAY_VISUAL");
+        ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, static_cast<xcb_window_t>(tray), property, XCB_ATOM_VISUALID, 0, 1),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+            return XCB_NONE;
+        return *static_cast<const xcb_visualid_t*>(xcb_get_property_value(reply.get()));
     }
 
     std::uint8_t depthOfVisual(xcb_visualid_t visual) const
