@@ -1,7 +1,6 @@
-"""A system tray that gives every icon a size of its own choosing, whatever the icon asks for:
-what a broken or hostile tray does. It owns the tray selection, announces itself, and takes in
-each icon that asks to dock: re-parented into its window, resized, mapped. It runs on a thread
-of the test process with a connection of its own (ctypes over libX11, as xembed.py)."""
+"""Hosts that lie about their size, as a broken or hostile program could: a taskbar clock window
+of any size, and a system tray that gives every icon a size of its own choosing whatever the
+icon asks for (ctypes over libX11, as xembed.py)."""
 
 from __future__ import annotations
 
@@ -16,7 +15,44 @@ from xembed import CLIENT_MESSAGE, SYSTEM_TRAY_REQUEST_DOCK, _Event, _Window
 STRUCTURE_NOTIFY_MASK = 1 << 17
 
 
+class HugeClock:
+    """The taskbar clock's three windows by class ("Shell_TrayWnd" > "TrayNotifyWnd" >
+    "TrayClockWClass"), mapped, the clock of the given size: no drawing, so that the X server
+    holds no pixels for it."""
+
+    def __init__(self, display: VirtualDisplay, width: int, height: int):
+        self.connection = xembed.Connection(display)
+        c = self.connection
+        lib = c.lib
+        lib.XMapWindow.argtypes = [ctypes.c_void_p, _Window]
+        lib.XSetClassHint.argtypes = [ctypes.c_void_p, _Window, ctypes.c_void_p]
+        self.windows = []
+        parent = c.root
+        for name in ("Shell_TrayWnd", "TrayNotifyWnd", "TrayClockWClass"):
+            window = lib.XCreateSimpleWindow(c.handle, parent, 0, 0, width, height, 0, 0, 0x202020)
+            hint = (ctypes.c_char_p * 2)(name.encode(), name.encode())
+            lib.XSetClassHint(c.handle, window, ctypes.cast(hint, ctypes.c_void_p))
+            lib.XMapWindow(c.handle, window)
+            self.windows.append(window)
+            parent = window
+        lib.XSync(c.handle, 0)
+
+    @property
+    def clock(self) -> int:
+        return self.windows[-1]
+
+    def close(self) -> None:
+        if self.connection.handle:
+            self.connection.lib.XDestroyWindow(self.connection.handle, self.windows[0])
+            self.connection.lib.XSync(self.connection.handle, 0)
+            self.connection.close()
+
+
 class GreedyTray:
+    """A tray along the bottom of the screen that owns the tray selection, announces itself,
+    and takes in each icon that asks to dock: re-parented into its window, resized to
+    icon_size, mapped. It serves on a thread of the test process."""
+
     def __init__(self, display: VirtualDisplay, icon_size: tuple = (65535, 65535)):
         self.display = display
         self.icon_size = icon_size
