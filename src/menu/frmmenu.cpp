@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kTickMilliseconds = 100;
@@ -81,10 +83,31 @@ void FrmMenu::load()
     // the menu's own geometry and the pointer test use too.
     const QPoint pointer = QCursor::pos();
     const QScreen* screen = toolkit::screenAtLogical(pointer);
-    const menu::MenuPlacement placement = menu::placeMenu(pointer, size(), screen != nullptr ? screen->geometry() : QRect());
+    const menu::MenuPlacement placement = menu::placeMenu(pointer, size(), screen != nullptr ? screen->geometry() : QRect(),
+        othersTooltips(screen));
     m_side = placement.side;
     move(placement.topLeft);
     mdlClock::MakeTopmost(*this);
+}
+
+// The tooltips other programs show on the pointer's screen, in its logical pixels: Qt keeps a
+// screen's top-left corner in device pixels and scales what lies beyond it.
+std::vector<QRect> FrmMenu::othersTooltips(const QScreen* screen) const
+{
+    std::vector<QRect> tooltips;
+    if (screen == nullptr)
+        return tooltips;
+    const QPoint origin = screen->geometry().topLeft();
+    const double scale = toolkit::scaleOf(screen);
+    for (const platform::ScreenRect& tip : m_session.env().nativeWindows->othersTooltips()) {
+        // Rounded outwards: a tooltip covers every logical pixel it touches.
+        const auto down = [scale](int device, int start) { return start + static_cast<int>(std::floor((device - start) / scale)); };
+        const auto up = [scale](int device, int start) { return start + static_cast<int>(std::ceil((device - start) / scale)); };
+        const QPoint topLeft(down(tip.left, origin.x()), down(tip.top, origin.y()));
+        const QPoint end(up(tip.right, origin.x()), up(tip.bottom, origin.y()));
+        tooltips.emplace_back(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+    }
+    return tooltips;
 }
 
 void FrmMenu::lblLab_MouseMove(int index)

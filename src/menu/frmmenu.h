@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QLabel;
+class QScreen;
 class QTimer;
 class Session;
 
@@ -43,6 +45,7 @@ protected:
 private:
     void createLabels();
     int labelIndexOf(const QObject* object) const;
+    std::vector<QRect> othersTooltips(const QScreen* screen) const;
     void unloadMe();
 
     Session& m_session;

@@ -1,6 +1,7 @@
 #include "menu/menuplacement.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace menu {
 
@@ -17,6 +18,28 @@ MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen)
     if (above >= screen.top())
         return { { left, above }, MenuSide::AbovePointer };
     return { { left, pointer.y() + kGapAbovePointer }, MenuSide::BelowPointer };
+}
+
+MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen, const std::vector<QRect>& tooltips)
+{
+    MenuPlacement placement = placeMenu(pointer, menuSize, screen);
+    const auto covering = [&tooltips, menuSize](QPoint topLeft) {
+        const QRect menu(topLeft, menuSize);
+        const auto found = std::find_if(tooltips.begin(), tooltips.end(), [&menu](const QRect& tip) { return tip.intersects(menu); });
+        return found != tooltips.end() ? std::optional<QRect>(*found) : std::nullopt;
+    };
+    // Each move goes past one tooltip, away from the pointer; as many moves as tooltips at most.
+    QPoint topLeft = placement.topLeft;
+    for (std::size_t moves = 0; moves < tooltips.size(); ++moves) {
+        const std::optional<QRect> tip = covering(topLeft);
+        if (!tip)
+            break;
+        topLeft.setY(placement.side == MenuSide::BelowPointer ? tip->bottom() + 1 : tip->top() - menuSize.height());
+    }
+    const bool onScreen = screen.isEmpty() || (topLeft.y() >= screen.top() && topLeft.y() + menuSize.height() <= screen.bottom() + 1);
+    if (!covering(topLeft) && onScreen)
+        placement.topLeft = topLeft;
+    return placement;
 }
 
 } // namespace menu

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 namespace menu {
 
 // Pixels between the menu and the pointer it opens at.
@@ -26,5 +28,10 @@ struct MenuPlacement {
 // 20 pixels below it. Where its columns would reach past the screen's left or right edge, it is
 // moved sideways just far enough to lie wholly on the screen.
 MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen);
+
+// The same, kept clear of the other programs' tooltips shown now (a panel's tooltip for its
+// clock comes up under the pointer and would cover the menu's first items): a menu that would
+// overlap one moves further away from the pointer, past it, where that still lies on the screen.
+MenuPlacement placeMenu(QPoint pointer, QSize menuSize, const QRect& screen, const std::vector<QRect>& tooltips);
 
 } // namespace menu

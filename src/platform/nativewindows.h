@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -118,6 +119,10 @@ public:
     }
     // Destroys a window that createTrayIconWindow made; the null handle does nothing.
     virtual void destroyTrayIconWindow(WindowHandle /*window*/) {}
+
+    // The rectangles of the tooltips other programs show now (a panel's own tooltip for its
+    // clock, say), device pixels; none where the system cannot tell.
+    virtual std::vector<ScreenRect> othersTooltips() { return {}; }
 
     // Puts one keystroke (press and release) of a letter key into the system's keyboard
     // input, as if typed, and returns without waiting for it to be handled.

@@ -267,6 +267,35 @@ class MatePanel(panels.PanelTestCase):
         self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9), FACE_BLUE, 60))
         self.assert_backdrop_is_the_panels(panel, window)
 
+    def top_level_windows(self) -> set:
+        listing = harness.run_tool(self.display, "xwininfo", "-root", "-children").stdout
+        return {int(word, 16) for word in listing.split() if word.startswith("0x")}
+
+    def test_the_menu_opens_clear_of_the_applets_tooltip(self):
+        panel = self.start_panel(panels.MatePanel, size=28)
+        trayface = self.start_trayface(self.make_app_dir())
+        window = self.docked_window(trayface, panel.clock_window)
+        rect = harness.geometry(self.display, window)
+        before = self.top_level_windows()
+        # The pointer rests on the face, over the applet: the applet's tooltip comes up.
+        harness.mouse_move(self.display, rect.right - 10, rect.y + rect.height // 2)
+
+        def applet_tooltip():
+            shown = [w for w in self.top_level_windows() - before if harness.is_viewable(self.display, w)]
+            return shown[0] if shown else None
+        tip = harness.wait_until(applet_tooltip, 5, message="the applet showed no tooltip")
+        tip_rect = harness.geometry(self.display, tip)
+        harness.mouse_click(self.display, 1)
+        menu = harness.wait_for_window(self.display, name=MENU_TITLE, visible_only=True, timeout=5)
+        placed = harness.geometry(self.display, menu)
+        harness.screenshot(self.display, self.make_app_dir().path / "mate-menu.png", harness.Rect(600, 0, 424, 300))
+        if harness.is_viewable(self.display, tip):
+            overlap = not (placed.right <= tip_rect.x or tip_rect.right <= placed.x
+                           or placed.bottom <= tip_rect.y or tip_rect.bottom <= placed.y)
+            self.assertFalse(overlap, f"the menu {placed} lies under the tooltip {tip_rect}")
+        self.assertGreaterEqual(placed.x, 0)
+        self.assertLessEqual(placed.right, self.display.width)
+
     def applet_pixels(self, trayface: harness.Trayface, face: int) -> harness.Capture:
         """What the clock applet draws where the face lies: the face unmapped while trayface is
         held still, so that only the applet answers the exposure."""

@@ -53,6 +53,37 @@ TEST(MenuPlacement, OpensAboveThePointerWhereItFitsOnThePointersScreenElseBelowI
         EXPECT_EQ(menu::placeMenu(c.pointer, c.menu, c.screen), (menu::MenuPlacement { c.topLeft, c.side })) << c.what;
 }
 
+TEST(MenuPlacement, KeepsClearOfAnotherProgramsTooltip)
+{
+    using menu::MenuSide;
+    const QSize at96Dpi(146, 177);
+    const QRect screen(0, 0, 1024, 768);
+    // MATE's panel at the top: its clock's tooltip under the panel, where the menu would open.
+    const QRect mateTip(826, 32, 198, 40);
+    struct Case {
+        const char* what;
+        QPoint pointer;
+        std::vector<QRect> tooltips;
+        QPoint topLeft;
+        MenuSide side;
+    };
+    const Case cases[] = {
+        { "no tooltip", { 960, 12 }, {}, { 814, 32 }, MenuSide::BelowPointer },
+        { "below the pointer, under the panel's tooltip", { 960, 12 }, { mateTip }, { 814, 72 }, MenuSide::BelowPointer },
+        { "a tooltip elsewhere", { 960, 12 }, { QRect(0, 500, 100, 30) }, { 814, 32 }, MenuSide::BelowPointer },
+        { "two tooltips one under the other", { 960, 12 }, { mateTip, QRect(800, 72, 100, 20) }, { 814, 92 },
+            MenuSide::BelowPointer },
+        // A taskbar at the bottom: a tooltip above the clock; the menu goes above it.
+        { "above the pointer, over a tooltip", { 1000, 760 }, { QRect(880, 700, 140, 30) }, { 854, 523 },
+            MenuSide::AbovePointer },
+        // No room past it on the screen: the menu stays where it opens.
+        { "a tooltip that leaves no room", { 960, 12 }, { QRect(700, 32, 324, 700) }, { 814, 32 }, MenuSide::BelowPointer },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(menu::placeMenu(c.pointer, at96Dpi, screen, c.tooltips), (menu::MenuPlacement { c.topLeft, c.side }))
+            << c.what;
+}
+
 TEST(MenuPointerRule, KeepsTheMenuOpenInItsStripDownwardsAndClosesItLeftRightAndAbove)
 {
     // The menu as it opens at the pointer (1000, 760): its last column is 999, right is 1000.

@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -310,6 +312,45 @@ public:
             return;
         xcb_destroy_window(m_connection, static_cast<xcb_window_t>(window));
         xcb_flush(m_connection);
+    }
+
+    std::vector<ScreenRect> othersTooltips() override
+    {
+        std::vector<ScreenRect> tooltips;
+        if (m_root == XCB_WINDOW_NONE)
+            return tooltips;
+        const xcb_atom_t type = internAtom("_NET_WM_WINDOW_TYPE");
+        const xcb_atom_t tooltip = internAtom("_NET_WM_WINDOW_TYPE_TOOLTIP");
+        const xcb_atom_t pidAtom = internAtom("_NET_WM_PID");
+        const auto own = static_cast<std::uint32_t>(getpid());
+        // Tooltips are override-redirect windows at the top level: all of them asked at once.
+        const std::vector<xcb_window_t> children = childrenTopFirst(m_root);
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        std::vector<xcb_get_property_cookie_t> types;
+        std::vector<xcb_get_property_cookie_t> pids;
+        for (const xcb_window_t child : children) {
+            attributes.push_back(xcb_get_window_attributes(m_connection, child));
+            types.push_back(xcb_get_property(m_connection, 0, child, type, XCB_ATOM_ATOM, 0, 8));
+            pids.push_back(xcb_get_property(m_connection, 0, child, pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+        }
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            ReplyPtr<xcb_get_window_attributes_reply_t> attribute(
+                xcb_get_window_attributes_reply(m_connection, attributes[i], nullptr));
+            ReplyPtr<xcb_get_property_reply_t> types_(xcb_get_property_reply(m_connection, types[i], nullptr));
+            ReplyPtr<xcb_get_property_reply_t> pid(xcb_get_property_reply(m_connection, pids[i], nullptr));
+            if (!attribute || attribute->map_state != XCB_MAP_STATE_VIEWABLE || !attribute->override_redirect || !types_)
+                continue;
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(types_.get()));
+            const int count = xcb_get_property_value_length(types_.get()) / 4;
+            if (std::find(atoms, atoms + count, tooltip) == atoms + count)
+                continue;
+            if (pid && xcb_get_property_value_length(pid.get()) >= 4
+                && *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get())) == own)
+                continue;
+            if (const std::optional<ScreenRect> rect = windowRect(children[i]))
+                tooltips.push_back(*rect);
+        }
+        return tooltips;
     }
 
     void typeKey(char letter) override
