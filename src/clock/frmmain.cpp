@@ -5,7 +5,7 @@
 #include "clock/backdrop.h"
 #include "clock/docking.h"
 #include "clock/docksize.h"
-#include "clock/facelayout.h"
+#include "clock/faceprint.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +26,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -423,29 +423,8 @@ void FrmMain::tmrTime_Timer()
     m_picScr->setToolTip(timeText);
     followTheSeconds(timeText);
     m_picScr->cls();
-    printFace(mdlClock::ShortTime(timeText));
-}
-
-// The face laid out for the window's size and the text: the design's place where it has room,
-// otherwise the picture stretched over the window and the time fitted into it.
-void FrmMain::printFace(const QString& shortTime)
-{
-    const QFont style = m_picScr->font();
-    const auto measure = [&style](const QString& text, double pointSize) {
-        QFont font = style;
-        font.setPointSizeF(pointSize);
-        const QFontMetrics metrics(font);
-        return QSize(metrics.horizontalAdvance(text), metrics.height());
-    };
-    const double styleSize = style.pointSizeF() > 0 ? style.pointSizeF() : 9;
-    const mdlClock::FaceLayout layout = mdlClock::layOutFace(
-        size(), facePlace(screen()), m_picScr->picture().size(), shortTime, styleSize, measure, m_faceSeconds);
-    m_picScr->setStretched(layout.stretched);
-    m_picScr->setGeometry(layout.picture);
-    QFont font = style;
-    font.setPointSizeF(layout.pointSize);
-    for (const QString& line : layout.lines)
-        m_picScr->print(line, font);
+    // Laid out for the window: the design's place where the picture fits, else filling it.
+    mdlClock::printFace(*m_picScr, size(), facePlace(screen()), mdlClock::ShortTime(timeText), m_faceSeconds);
 }
 
 mdlClock::WallClockTimer::Step FrmMain::restingStep() const

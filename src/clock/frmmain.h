@@ -68,7 +68,6 @@ private:
     void picScr_ToolTip(QPoint globalPos);
     void reprintSoon();
     void followTheSeconds(const QString& timeText);
-    void printFace(const QString& shortTime);
     // Once a minute, or once a second where the face's text holds the seconds.
     mdlClock::WallClockTimer::Step restingStep() const;
     // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.

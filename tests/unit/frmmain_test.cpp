@@ -179,6 +179,35 @@ TEST_F(FrmMainTest, WhereTheFacesTextHoldsTheSecondsItChangesEverySecondElseOnce
     EXPECT_EQ(clock.wakeUpAskedFor(), 1'709'287'380'000);
 }
 
+TEST_F(FrmMainTest, InASlotSmallerThanThePictureTheFaceFillsItWithTheHoursOverTheMinutes)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    toolkit::PictureBox& face = form->picScr();
+    struct Case {
+        const char* what;
+        QSize slot;
+        QRect picture;
+        bool stretched;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        { "tint2's 22 x 22", { 22, 22 }, { 0, 0, 22, 22 }, true, { QStringLiteral("10"), QStringLiteral("02") } },
+        { "a 58 x 14 slot, trayer at 200 %", { 58, 14 }, { 0, 0, 58, 14 }, true, { QStringLiteral("10:02") } },
+        { "the design's 58 x 28", { 58, 28 }, { 6, 8, 38, 17 }, false, { QStringLiteral("10:02") } },
+    };
+    for (const Case& c : cases) {
+        form->resize(c.slot);
+        form->tmrTime_Timer();
+        EXPECT_EQ(face.geometry(), c.picture) << c.what;
+        EXPECT_EQ(face.stretched(), c.stretched) << c.what;
+        EXPECT_EQ(face.printedText(), c.lines) << c.what;
+        // The style stays the face's own: the fitted size is only the print's.
+        EXPECT_EQ(face.font().pointSizeF(), 11.0) << c.what;
+    }
+}
+
 TEST_F(FrmMainTest, ALeftOrRightClickAnywhereOnTheFaceOpensTheMenu)
 {
     Session session(environment());

@@ -168,3 +168,62 @@ TEST(PictureBoxScale, PictureAtItsPixelsTimesTheScaleAndTextAtDeviceResolution)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PictureBoxStretched, DrawsThePictureOverTheWholeBoxAndKeepsTheBoxsSize)
+{
+    // Left half red, right half blue: stretched, the halves fill the box's halves.
+    QImage picture(38, 17, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 19; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    toolkit::PictureBox box;
+    box.setAutoSize(true);
+    box.setPicture(picture);
+    EXPECT_EQ(box.size(), QSize(38, 17));
+    box.setStretched(true);
+    box.resize(22, 22);
+    box.setPicture(picture); // a new picture does not size a stretched box
+    EXPECT_EQ(box.size(), QSize(22, 22));
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixelColor(2, 20), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(20, 20), QColor(Qt::blue));
+    // Back to its own size: the picture at its top-left corner, the box sized to it.
+    box.setStretched(false);
+    EXPECT_EQ(box.size(), QSize(38, 17));
+}
+
+TEST(PictureBoxPrint, InAnotherFontLeavesTheBoxsFontAndStepsByThatFontsLines)
+{
+    toolkit::PictureBox box;
+    QFont own(QStringLiteral("DejaVu Sans"));
+    own.setPointSizeF(9);
+    box.setFont(own);
+    QFont small = own;
+    small.setPointSizeF(5);
+    box.print(QStringLiteral("10"), small);
+    box.print(QStringLiteral("02"), small);
+    box.print(QStringLiteral("!"));
+    EXPECT_EQ(box.printedText(), (QStringList { QStringLiteral("10"), QStringLiteral("02"), QStringLiteral("!") }));
+    EXPECT_EQ(box.font().pointSizeF(), 9.0);
+    // The third line starts two small lines down: painted there, not one big line down.
+    box.resize(60, 60);
+    box.setBackColor(Qt::white);
+    box.setForeColor(Qt::black);
+    const QImage shown = box.grab().toImage();
+    const int smallLine = QFontMetrics(small).height();
+    int firstInk = -1;
+    for (int y = 2 * smallLine; y < shown.height() && firstInk < 0; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) != QColor(Qt::white)) {
+                firstInk = y;
+                break;
+            }
+    // Two lines of the box's own font down, it would start below this.
+    ASSERT_GE(firstInk, 0) << "the third line was not painted";
+    EXPECT_LT(firstInk, 2 * QFontMetrics(own).height());
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "clock/faceprint.h"
+
+#include "clock/facelayout.h"
+#include "toolkit/picturebox.h"
+
+#include <QFontMetrics>
+
+namespace mdlClock {
+
+void printFace(toolkit::PictureBox& face, QSize slot, QPoint designPlace, const QString& shortTime, bool fitTheDesign)
+{
+    const QFont style = face.font();
+    const auto measure = [&style](const QString& text, double pointSize) {
+        QFont font = style;
+        font.setPointSizeF(pointSize);
+        const QFontMetrics metrics(font);
+        return QSize(metrics.horizontalAdvance(text), metrics.height());
+    };
+    // A font given in pixels has no point size: the design's 9 points stand in.
+    const double styleSize = style.pointSizeF() > 0 ? style.pointSizeF() : 9;
+    const FaceLayout layout
+        = layOutFace(slot, designPlace, face.picture().size(), shortTime, styleSize, measure, fitTheDesign);
+    face.setStretched(layout.stretched);
+    face.setGeometry(layout.picture);
+    QFont font = style;
+    font.setPointSizeF(layout.pointSize);
+    for (const QString& line : layout.lines)
+        face.print(line, font);
+}
+
+} // namespace mdlClock
