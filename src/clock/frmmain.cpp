@@ -418,13 +418,16 @@ void FrmMain::tmrTime_Timer()
 {
     const mdlClock::TimeSource& source = *m_session.env().timeSource;
     const QString timeText = source.timeText();
-    // Where the face's own text holds the seconds, it changes every second.
-    m_faceSeconds = mdlClock::shortTimeKeepsSeconds([&source](qint64 at) { return source.timeText(at); }, source.now());
+    const QString shortTime = mdlClock::ShortTime(timeText);
+    // Where the face's own text holds the seconds, it changes every second. Only a text the
+    // cut left whole can hold them: the usual one costs no more formatting.
+    m_faceSeconds = shortTime == timeText
+        && mdlClock::shortTimeKeepsSeconds([&source](qint64 at) { return source.timeText(at); }, source.now());
     m_picScr->setToolTip(timeText);
     followTheSeconds(timeText);
     m_picScr->cls();
     // Laid out for the window: the design's place where the picture fits, else filling it.
-    mdlClock::printFace(*m_picScr, size(), facePlace(screen()), mdlClock::ShortTime(timeText), m_faceSeconds);
+    mdlClock::printFace(*m_picScr, size(), facePlace(screen()), shortTime, m_faceSeconds);
 }
 
 mdlClock::WallClockTimer::Step FrmMain::restingStep() const
