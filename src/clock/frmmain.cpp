@@ -452,24 +452,18 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_picScr && event->type() == QEvent::ToolTip)
         picScr_ToolTip(static_cast<QHelpEvent*>(event)->globalPos());
-    if (watched == m_picScr && event->type() == QEvent::MouseButtonRelease)
-        faceReleased(*static_cast<QMouseEvent*>(event), *m_picScr);
     return QWidget::eventFilter(watched, event);
 }
 
+// The whole face is the menu's button, for the left button and for the right one that people
+// use on a panel: the picture and the backdrop around it alike (the picture leaves its clicks
+// to the window beneath).
 void FrmMain::mouseReleaseEvent(QMouseEvent* event)
 {
-    faceReleased(*event, *this);
-    QWidget::mouseReleaseEvent(event);
-}
-
-// The whole face is the menu's button, for the left button and for the right one that people
-// use on a panel: the picture and the backdrop around it alike.
-void FrmMain::faceReleased(const QMouseEvent& event, const QWidget& over)
-{
-    const bool menuButton = event.button() == Qt::LeftButton || event.button() == Qt::RightButton;
-    if (menuButton && over.rect().contains(event.position().toPoint()))
+    const bool menuButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (menuButton && rect().contains(event->position().toPoint()))
         picScr_Click();
+    QWidget::mouseReleaseEvent(event);
 }
 
 // The tooltip is about to come up with the face's tooltip text, last set at the minute: it gets

@@ -64,7 +64,6 @@ private:
     void createTimer();
     void placeFace(const QScreen* screen);
     void picScr_Click();
-    void faceReleased(const QMouseEvent& event, const QWidget& over);
     void picScr_ToolTip(QPoint globalPos);
     void reprintSoon();
     void followTheSeconds(const QString& timeText);
