@@ -219,6 +219,17 @@ class Menu(DockedTestCase):
         self.assertEqual(menu.parent, 0)
         self.assertEqual(menu.pid, self.face.pid)
 
+    def test_a_left_or_right_click_at_the_faces_far_corner_opens_the_menu(self):
+        corner = (self.face.x + self.face.width - 1, self.face.y + self.face.height - 1)
+        for button in (1, 3):
+            with self.subTest(button=button):
+                wd.click(*corner, button=button)
+                menu = wd.wait_for(title="Меню", visible=True, timeout=10)
+                self.assertEqual(menu.pid, self.face.pid)
+                # Away to the left: the menu closes, ready for the next click.
+                wd.click(5, 5)
+                wait_until(lambda: not wd.find(title="Меню", visible=True), 10, "the menu stayed")
+
     def test_about_shows_its_two_lines(self):
         self.choose(ABOUT)
         box = wd.wait_for(title="Часы", visible=True, timeout=10)
