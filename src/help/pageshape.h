@@ -18,10 +18,10 @@ struct PageShape {
 
 inline constexpr int kMaxNesting = 64;
 inline constexpr int kMaxTableNesting = 8;
-// About a second of the engine's time on this machine's kind of desktop (one unit is roughly
-// half a microsecond: a byte of text; an element is 20, a table cell 100, each inside t tables
-// 2^t times as much).
-inline constexpr qint64 kLayoutBudget = 2'000'000;
+// About half a second of the engine's time on an ordinary desktop at most, most pages far
+// less. A unit is roughly half a microsecond: a byte of text is 1, an element 20, a table cell
+// 100, each inside t tables 2^t times as much; the n-th item of a list adds n / 10.
+inline constexpr qint64 kLayoutBudget = 1'000'000;
 
 // Scans the markup; it stops early once a limit is passed, with what it had seen so far.
 PageShape measurePage(QByteArrayView html);
