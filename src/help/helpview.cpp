@@ -22,7 +22,9 @@ QVariant nothing()
     return QVariant(QByteArray());
 }
 
-QVariant picture(const QByteArray& bytes)
+} // namespace
+
+QVariant HelpView::picture(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -32,11 +34,13 @@ QVariant picture(const QByteArray& bytes)
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxHelpPictureSide || size.height() > kMaxHelpPictureSide)
         return nothing();
+    const qint64 pixels = qint64 { size.width() } * size.height();
+    if (m_picturePixels + pixels > kMaxHelpPagePixels)
+        return nothing();
+    m_picturePixels += pixels;
     const QImage image = reader.read();
     return image.isNull() ? nothing() : QVariant(image);
 }
-
-} // namespace
 
 HelpView::HelpView(const QString& startPage, QWidget* parent)
     : QTextBrowser(parent)
@@ -91,6 +95,7 @@ void HelpView::followLink(const QUrl& link)
 void HelpView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {
     emit statusChanged(QString());
+    m_picturePixels = 0;
     // Every page of the help is HTML, whatever its name ends with.
     QTextBrowser::doSetSource(name, type == QTextDocument::UnknownResource ? QTextDocument::HtmlResource : type);
 }

@@ -37,12 +37,17 @@ private:
     void followLink(const QUrl& link);
     QVariant loadLocal(int type, const QUrl& url);
 
+    QVariant picture(const QByteArray& bytes);
+
     QUrl m_startPage;
     QString m_helpFolder;
+    qint64 m_picturePixels = 0; // decoded for the page shown
 };
 
-// The most a help file (a page, a picture, a style sheet) may hold, and the largest picture.
+// The most a help file (a page, a picture, a style sheet) may hold, the largest picture, and
+// the most pixels of pictures one page may have decoded (64 MB at 4 bytes a pixel).
 inline constexpr std::size_t kMaxHelpFileBytes = 1024 * 1024;
-inline constexpr int kMaxHelpPictureSide = 4096;
+inline constexpr int kMaxHelpPictureSide = 2048;
+inline constexpr qint64 kMaxHelpPagePixels = qint64 { 16 } * 1024 * 1024;
 
 } // namespace help

@@ -444,6 +444,9 @@ TEST_F(HelpViewTest, PicturesAreReadOnlyFromTheHelpAndOnlyOfASizeTheViewCanHold)
     small.fill(Qt::blue);
     ASSERT_TRUE(small.save(dir.file(QStringLiteral("Help/small.png"))));
     ASSERT_TRUE(small.save(dir.file(QStringLiteral("Data/outside.png"))));
+    QImage largest(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide, QImage::Format_RGB32);
+    largest.fill(Qt::green);
+    ASSERT_TRUE(largest.save(dir.file(QStringLiteral("Help/largest.png"))));
     // A BMP header that promises 30,000 x 30,000 pixels (2.7 GB decoded) in 54 bytes.
     QByteArray huge(54, '\0');
     huge[0] = 'B';
@@ -479,6 +482,20 @@ TEST_F(HelpViewTest, PicturesAreReadOnlyFromTheHelpAndOnlyOfASizeTheViewCanHold)
         const QVariant picture = view.loadResource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(c.src)));
         EXPECT_TRUE(picture.isValid()) << "an answer, or the document would read the file itself";
         EXPECT_EQ(picture.value<QImage>().size(), c.size);
+    }
+
+    // However many pictures a page names, it decodes no more pixels than its share.
+    const QUrl largestUrl = QUrl::fromLocalFile(dir.file(QStringLiteral("Help/largest.png")));
+    const qint64 fit = help::kMaxHelpPagePixels / (qint64 { help::kMaxHelpPictureSide } * help::kMaxHelpPictureSide);
+    view.setSource(pageUrl(QStringLiteral("Second.htm")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "a page" : "the next page, which has its own share");
+        for (qint64 i = 0; i < fit; ++i)
+            EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, largestUrl).value<QImage>().size(),
+                QSize(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide));
+        EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, largestUrl).value<QImage>().isNull());
+        EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("small.png"))).value<QImage>().isNull());
+        view.setSource(pageUrl(QStringLiteral("Third.htm")));
     }
 }
 
