@@ -140,8 +140,15 @@ QVariant HelpView::loadLocal(int type, const QUrl& url)
     QByteArray bytes(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
     if (type == QTextDocument::ImageResource)
         return picture(bytes);
+    if (type == QTextDocument::StyleSheetResource) {
+        // Matched against every element of the page: only as much as the page leaves room for.
+        if (bytes.size() > m_styleSheetAllowance)
+            return nothing();
+        m_styleSheetAllowance -= bytes.size();
+    }
     if (isPage) {
-        switch (judgePage(measurePage(bytes))) {
+        const PageShape shape = measurePage(bytes);
+        switch (judgePage(shape)) {
         case PageFit::Fits:
             break;
         case PageFit::TooDeep:
@@ -149,6 +156,7 @@ QVariant HelpView::loadLocal(int type, const QUrl& url)
         case PageFit::TooComplex:
             return refuse(PageRefusal::TooComplex);
         }
+        m_styleSheetAllowance = styleSheetAllowance(shape);
     }
     return bytes;
 }

@@ -42,6 +42,7 @@ private:
     QUrl m_startPage;
     QString m_helpFolder;
     qint64 m_picturePixels = 0; // decoded for the page shown
+    qint64 m_styleSheetAllowance = 0; // bytes of style sheet files the page read last may load
 };
 
 // The most a help file (a page, a picture, a style sheet) may hold, the largest picture, and

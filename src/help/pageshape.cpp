@@ -75,7 +75,11 @@ private:
     bool limitPassed() const { return judgePage(m_shape) != PageFit::Fits; }
 
     qint64 weight() const { return qint64 { 1 } << std::min(m_tables, kMaxTableNesting + 1); }
-    void addCost(qint64 units) { m_shape.layoutCost += units * weight(); }
+    void addCost(qint64 units)
+    {
+        m_structureCost += units * weight();
+        m_shape.layoutCost = m_structureCost + styleMatching(m_shape.elements, m_shape.styleBytes);
+    }
 
     void skipPast(std::string_view end)
     {
@@ -183,9 +187,34 @@ private:
         }
     }
 
+    // Past the end tag of an element whose content is no markup; its end tag, in any case of
+    // letters, ends it. Returns the length of the content.
+    qint64 skipRawText(const std::string& name)
+    {
+        const std::size_t start = m_at;
+        while (m_at < m_html.size()) {
+            const std::size_t found = m_html.find("</", m_at);
+            if (found == std::string_view::npos)
+                break;
+            m_at = found + 2;
+            std::string candidate;
+            for (std::size_t i = m_at; i < m_html.size() && candidate.size() < name.size(); ++i)
+                candidate += lower(m_html[i]);
+            const std::size_t after = m_at + name.size();
+            if (candidate == name && (after >= m_html.size() || !isAsciiLetter(m_html[after]))) {
+                m_at = after;
+                skipAttributes();
+                return static_cast<qint64>(found - start);
+            }
+        }
+        m_at = m_html.size();
+        return static_cast<qint64>(m_at - start);
+    }
+
     void openElement(const std::string& name, bool selfClosed)
     {
         closeImplied(name);
+        ++m_shape.elements;
         if (name == "td" || name == "th") {
             addCost(kCellCost);
         } else if (name == "li") {
@@ -199,24 +228,11 @@ private:
         }
 
         if (isRawText(name)) {
-            // Its end tag, in any case of letters, ends it.
-            const std::string end = "</" + name;
-            while (m_at < m_html.size()) {
-                const std::size_t found = m_html.find("</", m_at);
-                if (found == std::string_view::npos) {
-                    m_at = m_html.size();
-                    break;
-                }
-                m_at = found + 2;
-                std::string candidate;
-                for (std::size_t i = m_at; i < m_html.size() && candidate.size() < name.size(); ++i)
-                    candidate += lower(m_html[i]);
-                if (candidate == name) {
-                    m_at += name.size();
-                    skipAttributes();
-                    break;
-                }
-            }
+            const qint64 length = skipRawText(name);
+            // A style sheet is parsed, and then matched against every element of the page.
+            if (name == "style")
+                m_shape.styleBytes += length;
+            addCost(kTextByteCost * length);
             return;
         }
         if (selfClosed || isVoid(name))
@@ -243,10 +259,24 @@ private:
     std::size_t m_at = 0;
     std::vector<OpenElement> m_open;
     int m_tables = 0;
+    qint64 m_structureCost = 0;
     PageShape m_shape;
 };
 
 } // namespace
+
+qint64 styleMatching(qint64 elements, qint64 styleBytes)
+{
+    return elements * styleBytes / kStyleByteDivisor;
+}
+
+qint64 styleSheetAllowance(const PageShape& shape)
+{
+    const qint64 left = kLayoutBudget - shape.layoutCost;
+    if (left <= 0)
+        return 0;
+    return left * kStyleByteDivisor / std::max<qint64>(shape.elements, 1);
+}
 
 PageShape measurePage(QByteArrayView html)
 {

@@ -58,6 +58,7 @@ TEST(PageShapeTest, CountsTheElementsAndTablesOpenAtTheDeepestPoint)
         { "tags in comments are text", "<!-- <div><div><div> --><p>x</p>", 1, 0 },
         { "tags in a script or style are no markup", "<style>td > td { }</style><script>if (a<b) '<div>'</SCRIPT><p>", 1, 0 },
         { "a quoted > does not end the tag", "<a title=\"<div>>\" href='>'><b>x</b></a>", 2, 0 },
+        { "a longer name is no end tag", "<style></styles><div></style><p>x</p>", 1, 0 },
         { "a doctype", "<!DOCTYPE html><html></html>", 1, 0 },
         { "tables in cells", nestedTables(3), 9, 3 },
         { "a table beside a table is not inside it", nestedTables(2) + nestedTables(2), 6, 2 },
@@ -101,6 +102,12 @@ TEST(PageShapeTest, PagesThatWouldHangOrCrashTheEngineAreToldFromOrdinaryOnes)
         { "20,000 short lists", inPage(repeated("<ul><li>item</li></ul>", 20000)), help::PageFit::Fits },
         { "a table of 50,000 cells", inPage("<table>" + repeated("<tr><td>a<td>b", 25000) + "</table>"), help::PageFit::TooComplex },
         { "a table of 200 cells", inPage("<table>" + repeated("<tr><td>a<td>b", 100) + "</table>"), help::PageFit::Fits },
+        // Every element is matched against every rule: 40,000 rules over 1,000 paragraphs took 5 s.
+        { "a large style sheet over many paragraphs",
+            "<style>" + repeated(".c p { color: red }\n", 40000) + "</style>" + repeated("<p>x</p>", 1000),
+            help::PageFit::TooComplex },
+        { "the same style sheet over a few", "<style>" + repeated(".c p { color: red }\n", 40000) + "</style><p>x</p>",
+            help::PageFit::Fits },
         { "half a megabyte of prose", inPage(repeated("<p>Часы показывают время. Часы показывают время.</p>", 6000)), help::PageFit::Fits },
     };
     for (const Case& c : cases) {
@@ -120,6 +127,21 @@ TEST(PageShapeTest, StopsAtTheFirstLimitPassed)
     const help::PageShape costly = help::measurePage("<ul>" + repeated("<li>item</li>", 20000) + "</ul>");
     EXPECT_GT(costly.layoutCost, help::kLayoutBudget);
     EXPECT_FALSE(costly.scannedToEnd);
+}
+
+TEST(PageShapeTest, StyleSheetsFromFilesMayTakeWhatTheBudgetLeavesForTheElements)
+{
+    const help::PageShape few = help::measurePage(inPage(repeated("<p>x</p>", 10)));
+    const help::PageShape many = help::measurePage(inPage(repeated("<p>x</p>", 10000)));
+    EXPECT_EQ(many.elements, 10000 + 5); // and html, head, meta, title, body
+    EXPECT_GT(help::styleSheetAllowance(few), 10 * help::styleSheetAllowance(many));
+    EXPECT_LE(many.layoutCost + help::styleMatching(many.elements, help::styleSheetAllowance(many)), help::kLayoutBudget);
+
+    const QByteArray sheet = "<style>" + repeated("p { color: red }\n", 1000) + "</style>";
+    EXPECT_EQ(help::measurePage(sheet + "<p>x</p>").styleBytes, sheet.size() - 8 - 7); // without the tags
+    help::PageShape spent = many;
+    spent.layoutCost = help::kLayoutBudget + 1;
+    EXPECT_EQ(help::styleSheetAllowance(spent), 0);
 }
 
 TEST(PageShapeTest, TheCostOfWhatIsInsideATableDoublesWithEachTableAroundIt)

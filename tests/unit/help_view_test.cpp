@@ -499,6 +499,38 @@ TEST_F(HelpViewTest, PicturesAreReadOnlyFromTheHelpAndOnlyOfASizeTheViewCanHold)
     }
 }
 
+TEST_F(HelpViewTest, StyleSheetsAreReadOnlyAsFarAsThePageLeavesRoomForMatchingThem)
+{
+    const QByteArray small = "p { color: #123456 }\n";
+    const QByteArray large = QByteArray("p.x { color: red }\n").repeated(3000); // 57 KB
+    dir.write(QStringLiteral("Help/small.css"), small);
+    dir.write(QStringLiteral("Help/large.css"), large);
+    dir.write(QStringLiteral("Help/Short.htm"), page("Короткая", "<p>один абзац</p>"));
+    dir.write(QStringLiteral("Help/Long.htm"), page("Длинная", QByteArray("<p>абзац</p>").repeated(5000).constData()));
+    dir.write(QStringLiteral("Data/outside.css"), small);
+
+    FrmHelp& form = open();
+    help::HelpView& view = static_cast<help::HelpView&>(form.wbHelp());
+    struct Case {
+        const char* page;
+        const char* sheet;
+        QByteArray read;
+    };
+    const Case cases[] = {
+        { "Short.htm", "large.css", large },
+        { "Short.htm", "small.css", small },
+        { "Short.htm", "../Data/outside.css", QByteArray() },
+        { "Long.htm", "large.css", QByteArray() },
+        { "Long.htm", "small.css", small },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.sheet);
+        view.setSource(pageUrl(QString::fromUtf8(c.page)));
+        ASSERT_FALSE(view.toPlainText().contains(QStringLiteral("не показана")));
+        EXPECT_EQ(view.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromUtf8(c.sheet))).toByteArray(), c.read);
+    }
+}
+
 // The pages the build ships, opened in the view itself: every local link leads to a page the
 // view can read, so none of them ends on the missing-page note.
 TEST(ShippedHelpTest, EveryLinkOfTheShippedPagesOpensAPage)
