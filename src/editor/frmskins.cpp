@@ -7,6 +7,7 @@
 #include "editor/checkvalue.h"
 #include "editor/commitreading.h"
 #include "editor/dialogcolorchooser.h"
+#include "editor/editorartwork.h"
 #include "editor/fontlistorder.h"
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,11 +31,6 @@ namespace {
 
 const QString kCheckBoxFontFamily = QStringLiteral("MS Sans Serif");
 constexpr double kCheckBoxFontPoints = 8.25;
-
-QCursor redArrowCursor()
-{
-    return QCursor(QPixmap(QStringLiteral(":/editor/images/redarrow.png")), 0, 0);
-}
 
 } // namespace
 
@@ -46,10 +41,7 @@ FrmSkins::FrmSkins(Session& session)
     , m_session(session)
 {
     setWindowTitle(QStringLiteral("Редактор стилей"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/editor/images/editor16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/editor/images/editor32.png"), QSize(32, 32));
-    setWindowIcon(icon);
+    setWindowIcon(editor::editorArtwork().windowIcon);
     setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
     toolkit::keepOffTaskbar(*this);
 
@@ -146,34 +138,36 @@ void FrmSkins::createSizeControls()
 
 void FrmSkins::createArrows()
 {
-    const auto createArrow = [this](const QString& picture, const QRect& geometry) {
+    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const auto createArrow = [this, &artwork](const QImage& picture, const QRect& geometry) {
         auto* arrow = new toolkit::PictureBox(this);
         arrow->setGeometry(geometry);
         arrow->setAutoSize(true);
-        arrow->setPicture(QImage(picture));
-        arrow->setCursor(redArrowCursor());
+        arrow->setPicture(picture);
+        arrow->setCursor(artwork.redArrow);
         // The synthesised key of a press lands on the arrow, not in the size box.
         arrow->setFocusPolicy(Qt::ClickFocus);
         arrow->installEventFilter(this);
         return arrow;
     };
-    m_picUp = createArrow(QStringLiteral(":/editor/images/up.png"), toolkit::twipsRect(3325, 2400, 255, 150));
-    m_picDown = createArrow(QStringLiteral(":/editor/images/down.png"), toolkit::twipsRect(3325, 2560, 255, 150));
+    m_picUp = createArrow(artwork.upArrow, toolkit::twipsRect(3325, 2400, 255, 150));
+    m_picDown = createArrow(artwork.downArrow, toolkit::twipsRect(3325, 2560, 255, 150));
     connect(m_picUp, &toolkit::PictureBox::clicked, this, &FrmSkins::picUp_Click);
     connect(m_picDown, &toolkit::PictureBox::clicked, this, &FrmSkins::picDown_Click);
 }
 
 void FrmSkins::createButtons()
 {
-    const auto createButton = [this](const QString& picture, const QRect& geometry) {
-        auto* button = new toolkit::ImageButton(QPixmap(picture), this);
+    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const auto createButton = [this, &artwork](const QPixmap& picture, const QRect& geometry) {
+        auto* button = new toolkit::ImageButton(picture, this);
         button->setGeometry(geometry);
-        button->setCursor(redArrowCursor());
+        button->setCursor(artwork.redArrow);
         return button;
     };
-    m_Image1 = createButton(QStringLiteral(":/editor/images/button_cancel.png"), toolkit::twipsRect(1440, 2880, 1125, 345));
-    m_imgApply = createButton(QStringLiteral(":/editor/images/button_apply.png"), toolkit::twipsRect(2760, 2880, 1125, 345));
-    m_imgOk = createButton(QStringLiteral(":/editor/images/button_ok.png"), toolkit::twipsRect(3960, 2880, 1125, 345));
+    m_Image1 = createButton(artwork.cancelButton, toolkit::twipsRect(1440, 2880, 1125, 345));
+    m_imgApply = createButton(artwork.applyButton, toolkit::twipsRect(2760, 2880, 1125, 345));
+    m_imgOk = createButton(artwork.okButton, toolkit::twipsRect(3960, 2880, 1125, 345));
     connect(m_Image1, &toolkit::ImageButton::clicked, this, &FrmSkins::Image1_Click);
     connect(m_imgApply, &toolkit::ImageButton::clicked, this, &FrmSkins::imgApply_Click);
     connect(m_imgOk, &toolkit::ImageButton::clicked, this, &FrmSkins::imgOk_Click);

@@ -121,6 +121,23 @@ TEST_F(EditorTest, ArrowsAndImageButtonsCarryTheRedArrowCursorAndButtonsTakeNoFo
     EXPECT_EQ(form.picDown().focusPolicy(), Qt::ClickFocus);
 }
 
+TEST_F(EditorTest, EveryOpeningSharesTheArtworkMadeOnceForTheProcess)
+{
+    // What the window system derives from an icon or a cursor it keeps under the identity of
+    // their pictures: a new picture at every opening would pile up there.
+    const auto identities = [](FrmSkins& form) {
+        return std::vector<qint64> { form.windowIcon().cacheKey(), form.picUp().cursor().pixmap().cacheKey(),
+            form.imgOk().cursor().pixmap().cacheKey(), form.Image1().pixmap().cacheKey(),
+            form.imgApply().pixmap().cacheKey(), form.imgOk().pixmap().cacheKey(), form.picUp().picture().cacheKey(),
+            form.picDown().picture().cacheKey() };
+    };
+    const std::vector<qint64> first = identities(openEditor());
+    QTest::mouseClick(&session->frmSkins.get()->Image1(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(editorLoaded());
+    EXPECT_EQ(identities(openEditor()), first);
+}
+
 TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEntry)
 {
     FrmSkins& form = openEditor();
