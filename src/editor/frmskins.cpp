@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
@@ -130,6 +131,13 @@ void FrmSkins::createSizeControls()
     // The arrows lie over the box's right end; typed digits stay clear of them.
     m_txtSize->setTextMargins(0, 0, toolkit::twipsToPixels(3720 - 3325), 0);
     connect(m_txtSize, &QLineEdit::textChanged, this, &FrmSkins::txtSize_Change);
+    // Enter and leaving the box finish the typing.
+    connect(m_txtSize, &QLineEdit::editingFinished, this, &FrmSkins::finishSizeTyping);
+
+    m_sizeTypingPause = new QTimer(this);
+    m_sizeTypingPause->setSingleShot(true);
+    m_sizeTypingPause->setInterval(editor::kSizeTypingPause);
+    connect(m_sizeTypingPause, &QTimer::timeout, this, &FrmSkins::sizeRule);
 
     m_txtSample = new QLineEdit(QStringLiteral("10:02:05"), this);
     m_txtSample->setObjectName(QStringLiteral("txtSample"));
@@ -281,6 +289,27 @@ void FrmSkins::chkItalic_Click()
 
 void FrmSkins::txtSize_Change()
 {
+    // What the user types is read once the typing is finished: "10" typed key by key is
+    // never "1". What the editor writes itself (the stored size, an arrow's step, the rule's
+    // own "8") is finished already.
+    if (m_txtSize->isModified()) {
+        m_sizeTypingPause->start();
+        return;
+    }
+    m_sizeTypingPause->stop();
+    sizeRule();
+}
+
+void FrmSkins::finishSizeTyping()
+{
+    if (!m_sizeTypingPause->isActive())
+        return;
+    m_sizeTypingPause->stop();
+    sizeRule();
+}
+
+void FrmSkins::sizeRule()
+{
     using Kind = editor::SizeRuleStep::Kind;
     editor::SizeRuleStep step = editor::sizeRuleStep(m_txtSize->text(), numberLocale());
     if (step.kind == Kind::RaiseToMinimum) {
@@ -295,12 +324,14 @@ void FrmSkins::txtSize_Change()
 
 void FrmSkins::picUp_Click()
 {
+    finishSizeTyping();
     if (const std::optional<QString> text = editor::upArrowText(m_txtSize->text(), numberLocale()))
         m_txtSize->setText(*text);
 }
 
 void FrmSkins::picDown_Click()
 {
+    finishSizeTyping();
     if (const std::optional<QString> text = editor::downArrowText(m_txtSize->text(), numberLocale()))
         m_txtSize->setText(*text);
 }
@@ -353,6 +384,7 @@ void FrmSkins::imgApply_Click()
     toolkit::PictureBox* clockFace = face();
     if (clockFace == nullptr)
         return; // the clock window is loaded first and never unloaded
+    finishSizeTyping();
     const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
     editor::CommitChoices choices;
     if (!selected.isEmpty())

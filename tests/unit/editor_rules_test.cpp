@@ -183,13 +183,31 @@ TEST(EditorCommitReading, RefusesWithoutAFontOrWithASizeTheRecordCannotHold)
     EXPECT_EQ(editor::readCommit(choices(std::nullopt, "9"), kEnglish).refusal, editor::kNoFontMessage);
     // No selection is reported first, even when the size is no number either.
     EXPECT_EQ(editor::readCommit(choices(std::nullopt, "abc"), kEnglish).refusal, editor::kNoFontMessage);
-    for (const char* size : { "abc", "", "40000", "32768", "-32768.5", "-32769", "1e10", "inf" }) {
-        SCOPED_TRACE(size);
-        const editor::CommitReading reading = editor::readCommit(choices(QStringLiteral("Arial"), size), kEnglish);
+    const struct {
+        const char* size;
+        const QString& refusal;
+    } refused[] = {
+        { "abc", editor::kSizeNotANumberMessage },
+        { "", editor::kSizeNotANumberMessage },
+        { "inf", editor::kSizeNotANumberMessage },
+        { "-32768.5", editor::kSizeNotANumberMessage },
+        { "-32769", editor::kSizeNotANumberMessage },
+        { "40000", editor::kSizeTooLargeMessage },
+        { "32768", editor::kSizeTooLargeMessage },
+        { "1e10", editor::kSizeTooLargeMessage },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.size);
+        const editor::CommitReading reading = editor::readCommit(choices(QStringLiteral("Arial"), c.size), kEnglish);
         EXPECT_FALSE(reading.record.has_value());
-        EXPECT_EQ(reading.refusal, editor::kSizeOutOfRangeMessage);
+        EXPECT_EQ(reading.refusal, c.refusal);
     }
-    EXPECT_TRUE(editor::kSizeOutOfRangeMessage.contains(QStringLiteral("Размер")));
+    // The messages name the box and the sizes it takes, not the record's whole range.
+    for (const QString& message : { editor::kSizeNotANumberMessage, editor::kSizeTooLargeMessage }) {
+        EXPECT_TRUE(message.contains(QStringLiteral("«Размер»"))) << qPrintable(message);
+        EXPECT_FALSE(message.contains(QStringLiteral("-32768"))) << qPrintable(message);
+    }
+    EXPECT_TRUE(editor::kSizeNotANumberMessage.contains(QStringLiteral("не меньше 8")));
     EXPECT_EQ(editor::readCommit(choices(QStringLiteral("Arial"), "8,7"), kRussian).record->Size, 8);
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
@@ -296,14 +299,92 @@ TEST_F(EditorTest, TheSizeRuleFollowsTheTypedText)
     EXPECT_EQ(gSkinFont.Size, 11);
 }
 
-TEST_F(EditorTest, TypingKeyByKeyRunsTheRuleAtEachChange)
+// Lets events run until the condition holds, for at most two seconds.
+template <class Condition>
+bool runEventsUntil(Condition condition)
+{
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return condition();
+}
+
+TEST_F(EditorTest, TypedSizesAreReadWhenTheTypingPauses)
 {
     FrmSkins& form = openEditor();
-    form.txtSize().selectAll();
-    QTest::keyClicks(&form.txtSize(), QStringLiteral("12"));
-    // "1" is below eight and becomes "8"; the "2" then follows it.
-    EXPECT_EQ(form.txtSize().text(), QStringLiteral("82"));
-    EXPECT_EQ(form.txtSample().font().pointSizeF(), 82.0);
+    QTimer& pause = form.sizeTypingPause();
+    EXPECT_EQ(pause.intervalAsDuration(), std::chrono::milliseconds(600));
+    EXPECT_TRUE(pause.isSingleShot());
+    EXPECT_FALSE(pause.isActive()); // the stored size was read at once
+
+    form.txtSize().clear();
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("1"));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("1"));
+    EXPECT_TRUE(pause.isActive());
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("0"));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 11.0);
+    // The pause shortened, so that the test need not wait for it; each key starts it again.
+    pause.setInterval(1);
+    EXPECT_TRUE(runEventsUntil([&] { return form.txtSample().font().pointSizeF() == 10.0; }));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
+
+    QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
+    QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("7"));
+    EXPECT_TRUE(runEventsUntil([&] { return form.txtSize().text() == QStringLiteral("8"); }));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
+    EXPECT_FALSE(pause.isActive());
+    EXPECT_EQ(gSkinFont.Size, 11);
+}
+
+TEST_F(EditorTest, EnterAndLeavingTheBoxFinishTheTyping)
+{
+    FrmSkins& form = openEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* name;
+        std::function<void()> finish;
+    } endings[] = {
+        { "Enter", [&form] { QTest::keyClick(&form.txtSize(), Qt::Key_Return); } },
+        { "the keypad's Enter", [&form] { QTest::keyClick(&form.txtSize(), Qt::Key_Enter); } },
+        { "another control takes the focus", [&form] { form.chkBold().setFocus(Qt::TabFocusReason); } },
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        form.txtSize().setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &form.txtSize());
+        form.txtSize().clear();
+        QTest::keyClicks(&form.txtSize(), QStringLiteral("7.9"));
+        ASSERT_EQ(form.txtSize().text(), QStringLiteral("7.9"));
+        ending.finish();
+        EXPECT_EQ(form.txtSize().text(), QStringLiteral("8"));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
+        EXPECT_FALSE(form.sizeTypingPause().isActive());
+    }
+}
+
+TEST_F(EditorTest, AnArrowStepsFromTheFinishedTypedSize)
+{
+    FrmSkins& form = openEditor();
+    const struct {
+        const char* typed;
+        bool up;
+        const char* after;
+    } cases[] = {
+        { "7", true, "9" },   // the typed 7 is 8 first
+        { "13", true, "14" },
+        { "5", false, "8" },  // raised to 8, where the down arrow stops
+        { "abc", true, "abc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.txtSize().clear();
+        QTest::keyClicks(&form.txtSize(), QString::fromUtf8(c.typed));
+        QTest::mouseClick(c.up ? &form.picUp() : &form.picDown(), Qt::LeftButton);
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.after));
+        EXPECT_FALSE(form.sizeTypingPause().isActive());
+    }
 }
 
 TEST_F(EditorTest, ADecimalCommaReadsAsADecimalUnderARussianLocale)
