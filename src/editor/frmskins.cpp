@@ -198,14 +198,10 @@ void FrmSkins::load()
 void FrmSkins::fillFontList()
 {
     // Every screen font family once, position 0 included; an empty name never becomes an entry.
-    for (const QString& family : editor::screenFontFamilies())
-        addFontEntry(family);
-}
-
-void FrmSkins::addFontEntry(const QString& name)
-{
+    const QCollator order = editor::fontListCollator();
     const auto entryText = [this](int row) { return m_lstFonts->item(row)->text(); };
-    m_lstFonts->insertItem(editor::caseInsensitiveInsertRow(m_lstFonts->count(), entryText, name), name);
+    for (const QString& family : editor::screenFontFamilies())
+        m_lstFonts->insertItem(editor::sortedInsertRow(m_lstFonts->count(), entryText, family, order), family);
 }
 
 int FrmSkins::lstFontsListIndex() const

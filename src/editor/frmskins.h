@@ -83,7 +83,6 @@ private:
     QLabel* createLabel(const QString& caption, const QRect& geometry);
 
     void fillFontList();
-    void addFontEntry(const QString& name);
     void setPicColorBackColor(std::int32_t value);
     void writeSizeText(const QString& text);
     void setSampleFont(const std::function<void(QFont&)>& change);

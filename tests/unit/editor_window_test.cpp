@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -147,8 +148,8 @@ TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEn
     QStringList expected = editor::screenFontFamilies();
     ASSERT_FALSE(expected.isEmpty());
     const QString first = expected.first(); // the screen font at position 0
-    std::stable_sort(expected.begin(), expected.end(),
-        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    const QCollator order = editor::fontListCollator();
+    std::stable_sort(expected.begin(), expected.end(), [&order](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
 
     const QStringList listed = entries(form.lstFonts());
     EXPECT_EQ(listed, expected);
