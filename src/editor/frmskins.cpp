@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -371,7 +372,11 @@ void FrmSkins::picColor_Click()
             m_ownColorChooser = std::make_unique<editor::DialogColorChooser>();
         chooser = m_ownColorChooser.get();
     }
-    if (const std::optional<std::uint32_t> color = chooser->chooseColor(this))
+    const std::optional<std::uint32_t> color = chooser->chooseColor(this);
+    // Some window managers give the focus back to no window once the dialog has gone.
+    raise();
+    activateWindow();
+    if (color)
         setPicColorBackColor(std::int32_t(*color));
 }
 
@@ -420,6 +425,15 @@ void FrmSkins::unloadSelf()
 {
     if (m_session.frmSkins.widget() == this)
         m_session.frmSkins.unload();
+}
+
+void FrmSkins::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Image1_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmSkins::closeEvent(QCloseEvent* event)

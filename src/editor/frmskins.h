@@ -71,6 +71,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc, wherever the focus is in the window, acts as the cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createLabels();

@@ -572,6 +572,82 @@ TEST_F(EditorTest, TheCloseBoxUnloadsLikeCancel)
     EXPECT_EQ(openEditor().txtSize().text(), QStringLiteral("11"));
 }
 
+TEST_F(EditorTest, EscCancelsTheEditorWhereverTheFocusIs)
+{
+    const struct {
+        const char* name;
+        QWidget& (*control)(FrmSkins&);
+    } places[] = {
+        { "the size box", [](FrmSkins& form) -> QWidget& { return form.txtSize(); } },
+        { "the font list", [](FrmSkins& form) -> QWidget& { return form.lstFonts(); } },
+        { "a check box", [](FrmSkins& form) -> QWidget& { return form.chkBold(); } },
+        { "the sample", [](FrmSkins& form) -> QWidget& { return form.txtSample(); } },
+        { "an arrow", [](FrmSkins& form) -> QWidget& { return form.picUp(); } },
+    };
+    const QByteArray record = recordBytes();
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        FrmSkins& form = openEditor();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.chkItalic().setCheckState(Qt::Unchecked);
+        form.txtSize().clear();
+        QTest::keyClicks(&form.txtSize(), QStringLiteral("13")); // typing not yet read
+        QWidget& control = place.control(form);
+        control.setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &control);
+        // Through the window, as the window system hands a key to the focused control.
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(editorLoaded());
+        EXPECT_EQ(recordBytes(), record);
+        EXPECT_EQ(gSkinFont.Size, 11);
+        EXPECT_TRUE(messages.empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Esc with a modifier is not the cancel key.
+    FrmSkins& form = openEditor();
+    QTest::keyClick(&form.txtSize(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(editorLoaded());
+}
+
+TEST_F(EditorTest, TheEditorIsActiveAgainWithItsFocusAfterTheColourChoice)
+{
+    // A chooser in a window of its own that takes the activation and, once closed, leaves it
+    // to nobody, as some window managers do.
+    QWidget dialog;
+    dialog.resize(80, 60);
+    struct TakingChooser final : editor::ColorChooser {
+        QWidget* window = nullptr;
+        std::optional<std::uint32_t> answer;
+        std::optional<std::uint32_t> chooseColor(QWidget*) override
+        {
+            window->show();
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            window->hide();
+            QApplication::setActiveWindow(nullptr);
+            QCoreApplication::processEvents();
+            return answer;
+        }
+    } chooser;
+    chooser.window = &dialog;
+    colorChooser = &chooser;
+    // A colour chosen, and the choice cancelled.
+    for (const std::optional<std::uint32_t> answer : { std::optional<std::uint32_t>(0x00112233u), std::optional<std::uint32_t>() }) {
+        FrmSkins& chosen = openEditor();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chosen));
+        chosen.txtSize().setFocus(Qt::OtherFocusReason);
+        chooser.answer = answer;
+        QTest::mouseClick(&chosen.picColor(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&chosen)) << answer.has_value();
+        EXPECT_EQ(QApplication::activeWindow(), &chosen);
+        EXPECT_EQ(QApplication::focusWidget(), &chosen.txtSize());
+        // The keys reach it again: Esc cancels.
+        QTest::keyClick(chosen.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(editorLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Answers the colour dialog once it is up: picks `colour` and accepts, or cancels.
 void answerColorDialog(std::optional<QColor> colour)
 {
