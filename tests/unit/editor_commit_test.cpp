@@ -365,10 +365,11 @@ TEST_F(EditorCommitTest, TheImageButtonsAnswerTheLeftButtonOnly)
     QTest::mousePress(&form.imgApply(), Qt::LeftButton);
     QTest::mouseRelease(&form.imgApply(), Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_TRUE(snapshot() == before);
-    // Keys do nothing: the buttons take no focus and have no shortcut.
+    // Keys commit nothing: the buttons take no focus and have no shortcut. (Esc is the cancel
+    // key, which the window itself takes.)
     QTest::keyClick(&form, Qt::Key_Return);
     QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_TRUE(editorLoaded());
 }
