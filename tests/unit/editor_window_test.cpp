@@ -142,7 +142,7 @@ TEST_F(EditorTest, EveryOpeningSharesTheArtworkMadeOnceForTheProcess)
     EXPECT_EQ(identities(openEditor()), first);
 }
 
-TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEntry)
+TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceInTheRussianOrderAndNoEmptyEntry)
 {
     FrmSkins& form = openEditor();
     QStringList expected = editor::screenFontFamilies();
