@@ -11,10 +11,13 @@ namespace help {
 namespace {
 
 constexpr qint64 kTextByteCost = 1;
-constexpr qint64 kElementCost = 20;
-constexpr qint64 kCellCost = 100;
-// The n-th item of a list costs n / kListItemDivisor more than the first.
-constexpr qint64 kListItemDivisor = 10;
+constexpr qint64 kElementCost = 80;
+constexpr qint64 kCellCost = 400;
+// The n-th item of a list costs 2n / 5 more than the first.
+constexpr qint64 listItemCost(qint64 itemsBefore)
+{
+    return itemsBefore * 2 / 5;
+}
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -222,7 +225,7 @@ private:
             qint64 items = 0;
             if (list >= 0)
                 items = m_open[static_cast<std::size_t>(list)].items++;
-            addCost(kElementCost + items / kListItemDivisor);
+            addCost(kElementCost + listItemCost(items));
         } else {
             addCost(kElementCost);
         }

@@ -22,11 +22,12 @@ struct PageShape {
 inline constexpr int kMaxNesting = 64;
 inline constexpr int kMaxTableNesting = 8;
 // About half a second of the engine's time on an ordinary desktop at most, most pages far
-// less. A unit is roughly half a microsecond: a byte of text is 1, an element 20, a table cell
-// 100, each inside t tables 2^t times as much; the n-th item of a list adds n / 10; each
-// element costs a unit more for every kStyleByteDivisor bytes of style sheet.
-inline constexpr qint64 kLayoutBudget = 1'000'000;
-inline constexpr qint64 kStyleByteDivisor = 100;
+// less. A unit is roughly an eighth of a microsecond, as measured with Qt 6.4: a byte of text
+// is 1, an element 80, a table cell 400, each inside t tables 2^t times as much; the n-th item
+// of a list adds 2n / 5; each element costs a unit more for every kStyleByteDivisor bytes of
+// style sheet.
+inline constexpr qint64 kLayoutBudget = 4'000'000;
+inline constexpr qint64 kStyleByteDivisor = 25;
 
 // The cost of matching the elements against style sheets of that many bytes.
 qint64 styleMatching(qint64 elements, qint64 styleBytes);
