@@ -323,6 +323,20 @@ TEST_F(HelpViewTest, OutsideAddressesGoToTheUsersProgramsNotIntoTheView)
     EXPECT_EQ(snapshot(view), before);
 }
 
+TEST_F(HelpViewTest, PagesWithCyrillicNamesAndSpacesInSubfoldersOpen)
+{
+    // The file is opened by the platform layer, from the path in the system's own encoding.
+    QDir(dir.file(QStringLiteral("Help"))).mkpath(QStringLiteral("Разделы"));
+    dir.write(QStringLiteral("Help/Разделы/Страница справки.htm"), page("Раздел", "<p>Страница раздела</p>"));
+    dir.write(QStringLiteral("Help/Index.htm"), page("Начало", "<p><a href=\"Разделы/Страница справки.htm\">раздел</a></p>"));
+    FrmHelp& form = open();
+    clickLink(form.wbHelp(), QStringLiteral("Разделы/Страница справки.htm"));
+    EXPECT_EQ(form.wbHelp().source(), pageUrl(QStringLiteral("Разделы/Страница справки.htm")));
+    EXPECT_TRUE(form.wbHelp().toPlainText().contains(QStringLiteral("Страница раздела")))
+        << form.wbHelp().toPlainText().toStdString();
+    EXPECT_TRUE(form.lblStatus().text().isEmpty());
+}
+
 TEST_F(HelpViewTest, LinksThatAreNotTheHelpsOwnOpenNothingAndSayWhyInTheStatus)
 {
     // Every scheme that could reach a program is recorded; only the web address may arrive.
