@@ -1,6 +1,8 @@
+#include "app/qtplatform.h"
 #include "app/session.h"
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
+#include "platform/display.h"
 #include "platform/nativewindows.h"
 #include "toolkit/apppath.h"
 #include "toolkit/failure.h"
@@ -9,8 +11,17 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Without a display Qt would abort and advise reinstalling; one line says what is wrong.
+    if (connectsToXDisplay(requestedQtPlatform(argc, argv, qEnvironmentVariable("QT_QPA_PLATFORM")))) {
+        if (const std::string problem = platform::displayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "trayface: cannot open the display%s\n", problem.c_str());
+            return 1;
+        }
+    }
     // The face is a few hundred pixels. Shared-memory images would make Qt wait for the X server
     // before each paint (a round trip that wakes the process and its X thread once more at every
     // minute); plain image requests cost no round trip. Qt reads the variable as it connects, and
@@ -25,7 +36,7 @@ int main(int argc, char* argv[])
     toolkit::installQtTranslation(app);
 
     const QString appDir = toolkit::executableDirectory();
-    toolkit::SingleInstance instance(appDir);
+    toolkit::SingleInstance instance;
     const auto nativeWindows = platform::createNativeWindows();
     mdlClock::SystemTimeSource timeSource;
 
