@@ -12,13 +12,16 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     // Without a display Qt would abort and advise reinstalling; one line says what is wrong.
+    std::unique_ptr<platform::DisplayCheck> display;
     if (connectsToXDisplay(requestedQtPlatform(argc, argv, qEnvironmentVariable("QT_QPA_PLATFORM")))) {
-        if (const std::string problem = platform::displayProblem(); !problem.empty()) {
-            std::fprintf(stderr, "trayface: cannot open the display%s\n", problem.c_str());
+        display = platform::checkDisplay();
+        if (!display->problem().empty()) {
+            std::fprintf(stderr, "trayface: cannot open the display%s\n", display->problem().c_str());
             return 1;
         }
     }
@@ -30,6 +33,7 @@ int main(int argc, char* argv[])
     if (!sharedImagesChosen)
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    display.reset(); // Qt holds a connection of its own now
     if (!sharedImagesChosen)
         qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setQuitOnLastWindowClosed(false);
