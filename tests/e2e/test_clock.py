@@ -1,7 +1,9 @@
 """The clock through the real binary: docking into the taskbar clock, the captured backdrop,
 the face with its first text, the single instance and the start-up failures."""
 
+import shutil
 import struct
+import tempfile
 import time
 import unittest
 
@@ -54,9 +56,12 @@ class Docking(harness.DisplayTestCase):
         self.start_taskbar()
         app = self.make_app_dir()
         other = self.make_app_dir()
+        # Qt makes a runtime directory of its own in the temporary folder where there is none.
+        temporary = tempfile.mkdtemp(prefix="trayface-tmp-")
+        self.addCleanup(shutil.rmtree, temporary, True)
         # The runtime directory, or without one the user's cache, is where both copies meet.
         cases = (("the same folder", app, {}), ("another folder", other, {}),
-                 ("another folder, no runtime directory", other, {"XDG_RUNTIME_DIR": ""}))
+                 ("another folder, no runtime directory", other, {"XDG_RUNTIME_DIR": "", "TMPDIR": temporary}))
         for where, second_app, first_env in cases:
             with self.subTest(where):
                 first = self.start_trayface(app, env=first_env)
