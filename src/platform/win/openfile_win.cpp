@@ -10,16 +10,15 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
 namespace {
 
-OpenedFile openWith(const NativePath& path, DWORD access, DWORD share, DWORD disposition, int crtFlags)
+// The handle as a C runtime descriptor, which then owns it.
+OpenedFile adopt(HANDLE file, int crtFlags)
 {
-    const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return { -1, fileErrorOf(GetLastError()) };
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), crtFlags | _O_BINARY);
     if (fd < 0) {
         CloseHandle(file);
@@ -28,17 +27,87 @@ OpenedFile openWith(const NativePath& path, DWORD access, DWORD share, DWORD dis
     return { fd, FileError::None };
 }
 
+// Opens an existing regular file on a disk for reading, and nothing else: the system's open
+// of a pipe or a device never waits, and is refused here before anything reads it.
+FileError openRegular(const NativePath& path, HANDLE& file, std::uint64_t& size)
+{
+    file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return fileErrorOf(GetLastError());
+    BY_HANDLE_FILE_INFORMATION information {};
+    FileError error = FileError::None;
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        error = FileError::NotRegular;
+    else if (!GetFileInformationByHandle(file, &information))
+        error = fileErrorOf(GetLastError());
+    else if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        error = FileError::NotRegular;
+    if (error != FileError::None) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+        return error;
+    }
+    size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    return FileError::None;
+}
+
+// Up to limit + 1 bytes: the one past the limit tells a file longer than it.
+FileError readAtMost(HANDLE file, std::size_t expected, std::size_t limit, std::string& bytes)
+{
+    bytes.resize(std::min(expected, limit) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        const std::size_t room = std::min<std::size_t>(bytes.size() - filled, 0x10000000);
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + filled, DWORD(room), &got, nullptr))
+            return fileErrorOf(GetLastError());
+        filled += got;
+        if (got == 0 || filled > limit)
+            break;
+        if (filled == bytes.size()) // it grew since its size was taken
+            bytes.resize(std::min(limit + 1, 2 * filled));
+    }
+    bytes.resize(filled);
+    return filled > limit ? FileError::TooLarge : FileError::None;
+}
+
 } // namespace
 
 OpenedFile openForReading(const NativePath& path)
 {
-    return openWith(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-        _O_RDONLY);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(path, file, size); error != FileError::None)
+        return { -1, error };
+    return adopt(file, _O_RDONLY);
+}
+
+ReadFile readWholeFile(const NativePath& path, std::size_t limit)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(path, file, size); error != FileError::None)
+        return { {}, error };
+    ReadFile result;
+    // A file longer than the limit is not read at all: a sparse one may be gigabytes of nothing.
+    if (size > limit)
+        result.error = FileError::TooLarge;
+    else
+        result.error = readAtMost(file, std::size_t(size), limit, result.bytes);
+    CloseHandle(file);
+    if (result.error != FileError::None)
+        result.bytes.clear();
+    return result;
 }
 
 OpenedFile createNew(const NativePath& path)
 {
-    return openWith(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, _O_WRONLY);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return { -1, fileErrorOf(GetLastError()) };
+    return adopt(file, _O_WRONLY);
 }
 
 void closeDescriptor(int descriptor)
