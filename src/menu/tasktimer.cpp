@@ -78,7 +78,7 @@ std::optional<QString> launchTaskTimer(const QString& appDir)
     const QString timerFile = toolkit::appPath(appDir, toolkit::kTimerFile);
     // Only a regular file, opened without waiting: a pipe or a device in its place would block
     // the clock's only thread or never end.
-    const platform::ReadFile read = platform::readWholeFile(toolkit::nativePath(timerFile), std::size_t(kTimerFileLimit));
+    const platform::FileContent read = platform::readWholeFile(toolkit::nativePath(timerFile), std::size_t(kTimerFileLimit));
     switch (read.error) {
     case platform::FileError::None:
         break;

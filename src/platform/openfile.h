@@ -20,14 +20,14 @@ struct OpenedFile {
 // makes up as it is read (/proc, /sys), whose size says nothing of what a read returns.
 OpenedFile openForReading(const NativePath& path);
 
-struct ReadFile {
+struct FileContent {
     std::string bytes;
     FileError error = FileError::None;
 };
 
 // The whole content of a regular file (opened as openForReading does) of at most limit bytes;
 // a longer one is refused with TooLarge, having read at most one byte past the limit.
-ReadFile readWholeFile(const NativePath& path, std::size_t limit);
+FileContent readWholeFile(const NativePath& path, std::size_t limit);
 
 // Creates path, which must not exist yet, as an empty file open for writing.
 OpenedFile createNew(const NativePath& path);

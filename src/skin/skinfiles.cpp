@@ -138,7 +138,7 @@ auto reportingMemoryFailures(const QString& path, Action action) -> decltype(act
 // The record and what follows it, which a save keeps; a longer file is refused unread.
 QByteArray readRecordBytes(const QString& path)
 {
-    const platform::ReadFile read = platform::readWholeFile(nativePath(path), std::size_t(kRecordFileLimit));
+    const platform::FileContent read = platform::readWholeFile(nativePath(path), std::size_t(kRecordFileLimit));
     if (read.error == platform::FileError::TooLarge)
         throw AppError(Failure::BadRecordLength, path,
             QStringLiteral("Файл длиннее %1 байт: запись занимает %2 байт, после неё хранится не больше %3 байт.")

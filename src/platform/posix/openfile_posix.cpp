@@ -108,13 +108,13 @@ OpenedFile openForReading(const NativePath& path)
     return openRegular(path, status);
 }
 
-ReadFile readWholeFile(const NativePath& path, std::size_t limit)
+FileContent readWholeFile(const NativePath& path, std::size_t limit)
 {
     struct stat status {};
     const OpenedFile opened = openRegular(path, status);
     if (opened.error != FileError::None)
         return { {}, opened.error };
-    ReadFile result;
+    FileContent result;
     // A file longer than the limit is not read at all: a sparse one may be gigabytes of nothing.
     if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > limit)
         result.error = FileError::TooLarge;

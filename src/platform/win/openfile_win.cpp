@@ -33,8 +33,14 @@ FileError openRegular(const NativePath& path, HANDLE& file, std::uint64_t& size)
 {
     file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return fileErrorOf(GetLastError());
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // A folder cannot be opened as a file at all: it is no file, not one kept from us.
+        const DWORD attributes = code == ERROR_ACCESS_DENIED ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return FileError::NotRegular;
+        return fileErrorOf(code);
+    }
     BY_HANDLE_FILE_INFORMATION information {};
     FileError error = FileError::None;
     if (GetFileType(file) != FILE_TYPE_DISK)
@@ -83,13 +89,13 @@ OpenedFile openForReading(const NativePath& path)
     return adopt(file, _O_RDONLY);
 }
 
-ReadFile readWholeFile(const NativePath& path, std::size_t limit)
+FileContent readWholeFile(const NativePath& path, std::size_t limit)
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     std::uint64_t size = 0;
     if (const FileError error = openRegular(path, file, size); error != FileError::None)
         return { {}, error };
-    ReadFile result;
+    FileContent result;
     // A file longer than the limit is not read at all: a sparse one may be gigabytes of nothing.
     if (size > limit)
         result.error = FileError::TooLarge;
