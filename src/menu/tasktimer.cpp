@@ -42,20 +42,28 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control;
 }
 
-// A path as a message shows it: control characters as the signs that stand for them, and one
-// that no folder could have shortened in its middle, so the box stays readable and quick to
-// lay out.
+// A path as a message shows it: control characters by their names in angle brackets (<NUL>,
+// <LF>, <U+001B>), which every font can draw and no Windows file name holds, and one that no
+// folder could have shortened in its middle, so the box stays readable and quick to lay out.
 QString shownPath(const QString& path)
 {
     constexpr qsizetype kKept = 160;
-    QString shown = path.size() <= 2 * kKept ? path : path.left(kKept) + QStringLiteral("…") + path.right(kKept);
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar(char16_t(0x2400 + c.unicode())); // ␀ ␁ … ␟
-        else if (c.unicode() == 0x7F)
-            c = QChar(char16_t(0x2421)); // ␡
-        else if (isControl(c))
-            c = QChar(QChar::ReplacementCharacter);
+    const QString cut = path.size() <= 2 * kKept ? path : path.left(kKept) + QStringLiteral("…") + path.right(kKept);
+    QString shown;
+    shown.reserve(cut.size());
+    for (const QChar c : cut) {
+        if (!isControl(c))
+            shown += c;
+        else if (c == u'\0')
+            shown += QStringLiteral("<NUL>");
+        else if (c == u'\t')
+            shown += QStringLiteral("<TAB>");
+        else if (c == u'\n')
+            shown += QStringLiteral("<LF>");
+        else if (c == u'\r')
+            shown += QStringLiteral("<CR>");
+        else
+            shown += QStringLiteral("<U+%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
     }
     return shown;
 }

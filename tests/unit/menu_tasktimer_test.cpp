@@ -246,13 +246,13 @@ TEST_F(TaskTimerLaunch, APathWithControlCharactersStartsNothing)
         QString shown;
     } cases[] = {
         // The system would take the path up to the NUL: the program itself.
-        { "a NUL after the program's path", path + '\0', program + QStringLiteral("␀/Timer.exe") },
-        { "a NUL and more after it", path + QByteArray("\0/x", 3), program + QStringLiteral("␀/x/Timer.exe") },
-        { "a line break", path + '\n', program + QStringLiteral("␊/Timer.exe") },
-        { "a tab inside", path + "\tdir", program + QStringLiteral("␉dir/Timer.exe") },
-        { "an escape", path + "\x1b[31m", program + QStringLiteral("␛[31m/Timer.exe") },
-        { "a DEL", path + '\x7f', program + QStringLiteral("␡/Timer.exe") },
-        { "a C1 control in UTF-8", path + "\xc2\x85", program + QStringLiteral("\uFFFD/Timer.exe") },
+        { "a NUL after the program's path", path + '\0', program + QStringLiteral("<NUL>/Timer.exe") },
+        { "a NUL and more after it", path + QByteArray("\0/x", 3), program + QStringLiteral("<NUL>/x/Timer.exe") },
+        { "a line break", path + "\r\n", program + QStringLiteral("<CR><LF>/Timer.exe") },
+        { "a tab inside", path + "\tdir", program + QStringLiteral("<TAB>dir/Timer.exe") },
+        { "an escape", path + "\x1b[31m", program + QStringLiteral("<U+001B>[31m/Timer.exe") },
+        { "a DEL", path + '\x7f', program + QStringLiteral("<U+007F>/Timer.exe") },
+        { "a C1 control in UTF-8", path + "\xc2\x85", program + QStringLiteral("<U+0085>/Timer.exe") },
     };
     for (const auto& c : cases) {
         writeTimerFile(c.content);

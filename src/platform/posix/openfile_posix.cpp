@@ -1,8 +1,8 @@
 #include "platform/openfile.h"
 
+#include "platform/boundedread.h"
 #include "platform/posix/fileerror_posix.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -79,27 +79,6 @@ OpenedFile openRegular(const NativePath& path, struct stat& status)
     return { -1, error };
 }
 
-// Up to limit + 1 bytes: the one past the limit tells a file longer than it.
-FileError readAtMost(int fd, std::size_t expected, std::size_t limit, std::string& bytes)
-{
-    bytes.resize(std::min(expected, limit) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return fileErrorOf(errno);
-        filled += std::size_t(got);
-        if (got == 0 || filled > limit)
-            break;
-        if (filled == bytes.size()) // it grew since its size was taken
-            bytes.resize(std::min(limit + 1, 2 * filled));
-    }
-    bytes.resize(filled);
-    return filled > limit ? FileError::TooLarge : FileError::None;
-}
-
 } // namespace
 
 OpenedFile openForReading(const NativePath& path)
@@ -119,7 +98,17 @@ FileContent readWholeFile(const NativePath& path, std::size_t limit)
     if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > limit)
         result.error = FileError::TooLarge;
     else
-        result.error = readAtMost(opened.descriptor, std::size_t(status.st_size), limit, result.bytes);
+        result.error = readAtMost(std::size_t(status.st_size), limit, result.bytes,
+            [fd = opened.descriptor](char* buffer, std::size_t room, std::size_t& got) {
+                ssize_t count = -1;
+                do
+                    count = ::read(fd, buffer, room);
+                while (count < 0 && errno == EINTR);
+                if (count < 0)
+                    return fileErrorOf(errno);
+                got = std::size_t(count);
+                return FileError::None;
+            });
     ::close(opened.descriptor);
     if (result.error != FileError::None)
         result.bytes.clear();

@@ -1,5 +1,6 @@
 #include "platform/openfile.h"
 
+#include "platform/boundedread.h"
 #include "platform/win/fileerror_win.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -58,26 +59,6 @@ FileError openRegular(const NativePath& path, HANDLE& file, std::uint64_t& size)
     return FileError::None;
 }
 
-// Up to limit + 1 bytes: the one past the limit tells a file longer than it.
-FileError readAtMost(HANDLE file, std::size_t expected, std::size_t limit, std::string& bytes)
-{
-    bytes.resize(std::min(expected, limit) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        const std::size_t room = std::min<std::size_t>(bytes.size() - filled, 0x10000000);
-        DWORD got = 0;
-        if (!ReadFile(file, bytes.data() + filled, DWORD(room), &got, nullptr))
-            return fileErrorOf(GetLastError());
-        filled += got;
-        if (got == 0 || filled > limit)
-            break;
-        if (filled == bytes.size()) // it grew since its size was taken
-            bytes.resize(std::min(limit + 1, 2 * filled));
-    }
-    bytes.resize(filled);
-    return filled > limit ? FileError::TooLarge : FileError::None;
-}
-
 } // namespace
 
 OpenedFile openForReading(const NativePath& path)
@@ -100,7 +81,14 @@ FileContent readWholeFile(const NativePath& path, std::size_t limit)
     if (size > limit)
         result.error = FileError::TooLarge;
     else
-        result.error = readAtMost(file, std::size_t(size), limit, result.bytes);
+        result.error = readAtMost(std::size_t(size), limit, result.bytes,
+            [file](char* buffer, std::size_t room, std::size_t& got) {
+                DWORD count = 0;
+                if (!ReadFile(file, buffer, DWORD(std::min<std::size_t>(room, 0x10000000)), &count, nullptr))
+                    return fileErrorOf(GetLastError());
+                got = count;
+                return FileError::None;
+            });
     CloseHandle(file);
     if (result.error != FileError::None)
         result.bytes.clear();
