@@ -217,8 +217,8 @@ QImage readPictureFile(const QString& path)
         if (picture.isNull()) {
             if (reader.error() == QImageReader::DeviceError)
                 throw AppError(Failure::DeviceIo, path);
-            // A picture within the limit that the process has no room for fails as a damaged
-            // one would: a picture of its size cannot even be made.
+            // A decoder that found no room for the picture says no more than of a damaged one;
+            // when a picture of its size cannot even be made, memory was the cause.
             if (header.size.isValid() && QImage(header.size, QImage::Format_ARGB32).isNull())
                 throw AppError(Failure::OutOfMemory, path);
             throw AppError(Failure::InvalidPicture, path);
