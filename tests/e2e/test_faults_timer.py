@@ -69,6 +69,9 @@ class TimerFile(faultcase.FaultTestCase, faultcase.UiPaths):
             ("bytes that are not text", lambda app: (app.data_dir / "Timer.txt").write_bytes(
                 randomness.randbytes(512) + b"\x00\x98\xff")),
             ("a folder in its place", lambda app: (app.remove("Data/Timer.txt"), (app.data_dir / "Timer.txt").mkdir())),
+            # It says it is empty and gives gigabytes.
+            ("a link to /proc/self/pagemap", lambda app: (app.remove("Data/Timer.txt"),
+                                                         (app.data_dir / "Timer.txt").symlink_to("/proc/self/pagemap"))),
             ("a shell command after a missing folder", lambda app: (app.data_dir / "Timer.txt").write_bytes(
                 f"{app.path}/gone; touch {app.path}/INJECTED #".encode())),
             ("a folder without Timer.exe", lambda app: (app.data_dir / "Timer.txt").write_bytes(
