@@ -17,7 +17,9 @@ if [[ "${1:-}" == tests ]]; then
                dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel
                # The Windows stage: Qt's source unpacked for the cross build, the installer
                # compiler, the Russian locale for Wine, and fontTools for a Cyrillic-named font.
-               dpkg-dev xz-utils nsis locales python3-fonttools)
+               dpkg-dev xz-utils nsis locales python3-fonttools
+               # The commit test that traces the syncs of a save.
+               strace)
 fi
 
 source "$repo/tools/packages.sh"

@@ -5,6 +5,7 @@ set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/display.h
+    ${TRAYFACE_PLATFORM_DIR}/boundedread.h
     ${TRAYFACE_PLATFORM_DIR}/fileerror.h
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
     ${TRAYFACE_PLATFORM_DIR}/openfile.h
