@@ -229,12 +229,17 @@ TEST_F(FrmMainTest, ALeftOrRightClickAnywhereOnTheFaceOpensTheMenu)
         { "right at the face's far corner", Qt::RightButton, form, QPoint(117, 25), true },
         { "the middle button", Qt::MiddleButton, form, QPoint(60, 12), false },
     };
-    for (const Case& c : cases) {
+    // An unloaded menu goes at the event loop's next turn: gone before this session is.
+    const auto unloadMenu = [&session] {
         session.frmMenu.unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const Case& c : cases) {
+        unloadMenu();
         QTest::mouseClick(c.over, c.button, {}, c.at);
         EXPECT_EQ(session.frmMenu.isLoaded(), c.opens) << c.what;
     }
-    session.frmMenu.unload();
+    unloadMenu();
 }
 
 TEST_F(FrmMainTest, AStyleAppliedToTheFaceShowsAtOnceNotAtTheNextMinute)
