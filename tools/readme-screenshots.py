@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Takes the README's screenshots of the face on each panel fixture of tests/e2e/panels.py at
-its default settings (and trayer at 200 %), and over the stand-in taskbar, into
-docs/screenshots/. Needs a build (build/bin) and what `tools/setup.sh tests` installs."""
+"""Takes the README's screenshots of the face on each panel fixture of tests/e2e/panels.py, with
+the panel's own default settings and with the tests' ones (and trayer at 200 %), and over the
+stand-in taskbar, into docs/screenshots/. Needs a build (build/bin) and what
+`tools/setup.sh tests` installs."""
 
 import os
 import sys
@@ -21,6 +22,7 @@ OUT = repo / "docs" / "screenshots"
 MARGIN = 24
 SHOTS = [
     ("trayer", panels.Trayer, {}, {}),
+    ("trayer-26", panels.Trayer, {"height": 26}, {}),
     ("trayer-200", panels.Trayer, {}, {"QT_SCALE_FACTOR": "2"}),
     ("tint2", panels.Tint2, {}, {}),
     ("lxpanel", panels.LxPanel, {}, {}),

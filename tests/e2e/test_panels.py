@@ -171,6 +171,14 @@ class XfceRectangularIcons(FaceInPanel):
     face_at = (6, 8)
 
 
+class TrayerAtItsDefaultHeight(FaceInPanel):
+    """trayer's own height of 26: a slot one row short of the picture's place, which moves up."""
+    panel_class = panels.Trayer
+    options = {"height": 26}
+    granted = (58, 24)
+    face_at = (6, 7)
+
+
 class TrayerAt200(FaceInPanel):
     """A 28-pixel tray at 200 %: 58 x 14 logical pixels, the time on one line fitted in."""
     panel_class = panels.Trayer
@@ -184,6 +192,15 @@ class XfceSquareIcons(FaceInPanel):
     panel_class = panels.XfcePanel
     options = {"square_icons": True}
     granted = (28, 28)
+    face_at = (0, 0)
+    time_lines = 2
+
+
+class XfceDefaultLayout(FaceInPanel):
+    """Debian's default layout of xfce4-panel: size 26, square icons."""
+    panel_class = panels.XfcePanel
+    options = {"size": 26, "icon_size": 22, "square_icons": True}
+    granted = (22, 22)
     face_at = (0, 0)
     time_lines = 2
 
