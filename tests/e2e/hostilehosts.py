@@ -57,6 +57,7 @@ class GreedyTray:
         self.display = display
         self.icon_size = icon_size
         self.icons: list = []
+        self._resize_to = None
         self._stop = threading.Event()
         self.connection = xembed.Connection(display)
         c = self.connection
@@ -103,7 +104,16 @@ class GreedyTray:
                     c.lib.XResizeWindow(c.handle, icon, *self.icon_size)
                     c.lib.XMapWindow(c.handle, icon)
                     c.lib.XSync(c.handle, 0)
+            if self._resize_to is not None:
+                self.icon_size, self._resize_to = self._resize_to, None
+                for icon in self.icons:
+                    c.lib.XResizeWindow(c.handle, icon, *self.icon_size)
+                c.lib.XSync(c.handle, 0)
             time.sleep(0.01)
+
+    def resize_icons(self, size: tuple) -> None:
+        """Gives every icon taken in so far another size, as a tray does when it lays out anew."""
+        self._resize_to = size
 
     def close(self) -> None:
         self._stop.set()

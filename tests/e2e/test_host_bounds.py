@@ -74,6 +74,15 @@ class HostBounds(harness.DisplayTestCase):
         self.assertTrue(harness.colours_close(shot.pixel(FACE_ORIGIN[0] + 1, FACE_ORIGIN[1] + 1), FACE_BLUE, 60))
         print(f"\nresident at most {largest} kB in a 65535 x 65535 icon", flush=True)
 
+        # The tray lays out anew and gives the icon 22 x 22: the face follows, filling it.
+        tray.resize_icons((22, 22))
+        harness.wait_until(lambda: (lambda r: (r.width, r.height) == (22, 22))(harness.geometry(self.display, face)),
+                           5, message="the face kept its size in a smaller icon")
+        shot = harness.wait_until(lambda: (lambda c: c if c.count(FACE_BLUE, 60) > 22 * 22 // 3 else None)(
+            harness.capture_window(self.display, face)), 5, message="no picture over the smaller icon")
+        self.assertTrue(harness.colours_close(shot.pixel(1, 1), FACE_BLUE, 60), "the picture does not fill the icon")
+        self.assertEqual(self.faces(trayface), [face])
+
 
 if __name__ == "__main__":
     unittest.main()
