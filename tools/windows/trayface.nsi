@@ -71,28 +71,24 @@ VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "${COPYRIGHT}"
 ; 1 when this installation ended a running copy, which it then starts again.
 Var WasRunning
 
-; Ends the copy of the program that runs from $INSTDIR, if one does: first politely, through
-; its hidden window, then, after END_GRACE_MS, its process. Copies from other folders hold no
-; file of this one and go on. $R9 is 1 when a copy was ended.
+; Ends the running copy of the program, wherever it runs from: one clock runs in a session, and
+; the installed one could not start beside it. First politely, through its hidden window, then,
+; after END_GRACE_MS, its process. $R9 is 1 when a copy was ended.
 !macro END_RUNNING_COPY UN
 Function ${UN}EndRunningCopy
     StrCpy $R9 0
     StrCpy $R8 0 ; the windows looked at
+    StrCpy $R6 0 ; the copies ended: a window that outlives its process is not waited on again
     loop:
+        IntCmp $R6 3 done
         FindWindow $0 "${END_WINDOW_CLASS}" "" "" $R8
         StrCmp $0 0 done
         StrCpy $R8 $0
         System::Call 'user32::GetWindowThreadProcessId(p r0, *i 0 r1)'
-        ; SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION
-        System::Call 'kernel32::OpenProcess(i 0x00101001, i 0, i r1) p .r2'
+        ; SYNCHRONIZE | PROCESS_TERMINATE; a process this user may not touch is left to the
+        ; check of the files.
+        System::Call 'kernel32::OpenProcess(i 0x00100001, i 0, i r1) p .r2'
         StrCmp $2 0 loop
-        StrCpy $3 ""
-        System::Call 'kernel32::QueryFullProcessImageNameW(p r2, i 0, w .r3, *i ${NSIS_MAX_STRLEN})'
-        ${If} $3 != "$INSTDIR\trayface.exe"
-        ${AndIf} $3 != ""
-            System::Call 'kernel32::CloseHandle(p r2)'
-            Goto loop
-        ${EndIf}
         DetailPrint "Закрываю работающие часы…"
         SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=${END_GRACE_MS}
         System::Call 'kernel32::WaitForSingleObject(p r2, i ${END_GRACE_MS}) i .r4'
@@ -103,6 +99,7 @@ Function ${UN}EndRunningCopy
         ${EndIf}
         System::Call 'kernel32::CloseHandle(p r2)'
         StrCpy $R9 1
+        IntOp $R6 $R6 + 1
         StrCpy $R8 0 ; the window list changed: look again from the top
         Goto loop
     done:
@@ -158,7 +155,7 @@ Section "Часы" SecProgram
     SetOutPath "$INSTDIR"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\trayface.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} — ${DESCRIPTION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\trayface.exe,0"
