@@ -550,14 +550,40 @@ class InstallerEntry(InstallerTestCase):
         size = sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
         self.assertAlmostEqual(int(values.get("EstimatedSize", "0"), 16), size, delta=size // 20)
 
+    def click_button(self, dialog: wd.Window, title: str) -> None:
+        button = wait_until(lambda: next(iter(w for w in wd.find(title=title, class_name="Button", visible=True)
+                                               if w.pid == dialog.pid), None), 20, f"no button {title}")
+        wd.click(button.x + button.width // 2, button.y + button.height // 2)
+
+    def reinstall_with_startup_unticked(self) -> None:
+        """setup.exe as a person runs it: past the licences, the component unticked, installed."""
+        setup = self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
+        caption = f"Установка trayface {project_version()}"
+        dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                              if w.title.strip() == caption), None), 30, f"no window {caption}")
+        self.click_button(dialog, "&Далее >")
+        tree = wd.wait_for(class_name="SysTreeView32", visible=True, pid=dialog.pid, timeout=20)
+        # The second item's check box, at the left of its row.
+        wd.click(tree.client_x + 7, tree.client_y + 23)
+        time.sleep(0.3)
+        self.click_button(dialog, "&Далее >")
+        self.click_button(dialog, "&Установить")
+        self.click_button(dialog, "&Готово")
+        self.assertEqual(setup.wait(timeout=60), 0)
+        # The last page's ticked "run" starts the clock.
+        wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
+
     def test_unticking_startup_on_a_reinstall_removes_the_shortcut(self):
         self.run_setup()
         self.assertIsNotNone(self.startup_shortcut(), "no Startup shortcut")
-        self.run_setup("/NOSTARTUP")
+        self.reinstall_with_startup_unticked()
         self.assertIsNone(self.startup_shortcut())
         self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])  # the Start menu's
         self.run_setup()
         self.assertIsNotNone(self.startup_shortcut(), "ticked again, the shortcut did not come back")
+        # Silently, the same choice is /NOSTARTUP.
+        self.run_setup("/NOSTARTUP")
+        self.assertIsNone(self.startup_shortcut())
 
     def test_windows_before_10_version_1607_is_refused(self):
         for version in ("win81", "win7"):

@@ -45,7 +45,6 @@ VIFileVersion "${VERSION_QUAD}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_COMPONENTSPAGE_SMALLDESC
 
 ; The licences ask for nothing to be accepted: the page only shows them.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
@@ -110,8 +109,11 @@ FunctionEnd
 
 ; Removes trayface.exe, or fails the installation or the removal while it is still held: by a
 ; copy that has no hidden window to be asked by (an old version), or one another user runs. A
-; process just ended may hold its file a moment longer.
-!macro REMOVE_PROGRAM_OR_FAIL WHAT AGAIN
+; process just ended may hold its file a moment longer, and a clock that is only starting has
+; no window yet: it is asked again on each try. $R9 is 1 when a copy was ended.
+!macro REMOVE_PROGRAM_OR_FAIL UN WHAT AGAIN
+    Call ${UN}EndRunningCopy
+    StrCpy $R5 $R9
     StrCpy $R7 0
     ${Do}
         Delete "$INSTDIR\trayface.exe"
@@ -119,22 +121,24 @@ FunctionEnd
             ${Break}
         ${EndIf}
         IntOp $R7 $R7 + 1
-        ${If} $R7 >= 10
+        ${If} $R7 >= 20
             MessageBox MB_ICONSTOP|MB_OK "Не удалось ${WHAT} $INSTDIR\trayface.exe: файл занят, часы еще работают.$\r$\n$\r$\nЗакройте часы (щелкните по ним и выберите «Выход») и ${AGAIN}." /SD IDOK
             DetailPrint "Файл $INSTDIR\trayface.exe занят"
             SetErrorLevel 2
             Abort
         ${EndIf}
-        Sleep 300
+        Sleep 250
+        Call ${UN}EndRunningCopy
+        IntOp $R5 $R5 | $R9
     ${Loop}
+    StrCpy $R9 $R5
 !macroend
 
 Section "Часы" SecProgram
     SectionIn RO
-    Call EndRunningCopy
-    StrCpy $WasRunning $R9
     ; Removed first, so that a file still held shows here, before anything else changed.
-    !insertmacro REMOVE_PROGRAM_OR_FAIL "заменить" "запустите установку снова"
+    !insertmacro REMOVE_PROGRAM_OR_FAIL "" "заменить" "запустите установку снова"
+    StrCpy $WasRunning $R9
 
     SetOutPath "$INSTDIR"
     SetOverwrite on
@@ -188,8 +192,8 @@ Section "-Finish"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-    !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "Часы, их справка и тексты лицензий. Стиль часов и папка таймера задач при переустановке остаются прежними."
-    !insertmacro MUI_DESCRIPTION_TEXT ${SecStartup} "Запускать часы вместе с Windows: ярлык в папке «Автозагрузка». Если снять флажок при переустановке, прежний ярлык будет удален."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "Часы, справка и тексты лицензий. Ваш стиль и папка таймера при переустановке сохраняются."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecStartup} "Запускать часы при входе в Windows. Если снять флажок при переустановке, прежний ярлык удаляется."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
@@ -223,8 +227,7 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-    Call un.EndRunningCopy
-    !insertmacro REMOVE_PROGRAM_OR_FAIL "удалить" "удалите программу снова"
+    !insertmacro REMOVE_PROGRAM_OR_FAIL "un." "удалить" "удалите программу снова"
     Delete "$SMSTARTUP\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$INSTDIR\LICENSE.txt"
