@@ -516,6 +516,23 @@ class InstallerWithTheClockRunning(InstallerTestCase):
         self.assertEqual(self.uninstall_entry(), "")
         self.assertEqual(self.shortcuts(), [])
 
+    def test_a_clock_that_does_not_end_when_asked_is_ended_and_replaced(self):
+        self.run_setup()
+        folder = self.installed()
+        exe = folder / "trayface.exe"
+        shutil.copy(wd.TOOLS / "probe.exe", exe)
+        self.start(Program(exe, "deaf-window", END_WINDOW_CLASS, cwd=folder))
+        deaf = wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
+
+        started = time.monotonic()
+        self.run_setup()
+        self.assertGreaterEqual(time.monotonic() - started, 4.5, "not given its five seconds")
+        # Ended by force (the exit code TerminateProcess gives, when it is still to be read).
+        self.assertIn(wd.probe("wait-exit", str(deaf.pid), "10000").strip(), ("gone", "1"))
+        self.assertEqual(exe.read_bytes(), (wd.DIST / "trayface" / "trayface.exe").read_bytes())
+        clock = wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
+        self.assertNotEqual(clock.pid, deaf.pid)
+
     def test_a_trayface_exe_that_cannot_be_asked_to_end_fails_the_update_and_the_removal(self):
         # A program of that name without the hidden window, as an old version would run.
         self.run_setup()
