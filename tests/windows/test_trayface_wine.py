@@ -572,8 +572,8 @@ class InstallerEntry(InstallerTestCase):
                                                if w.pid == dialog.pid), None), 20, f"no button {title}")
         wd.click(button.x + button.width // 2, button.y + button.height // 2)
 
-    def reinstall_with_startup_unticked(self) -> None:
-        """setup.exe as a person runs it: past the licences, the component unticked, installed."""
+    def reinstall_toggling_startup(self) -> None:
+        """setup.exe as a person runs it: past the licences, "Автозапуск" clicked, installed."""
         setup = self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
         caption = f"Установка trayface {project_version()}"
         dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
@@ -590,17 +590,24 @@ class InstallerEntry(InstallerTestCase):
         # The last page's ticked "run" starts the clock.
         wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
 
-    def test_unticking_startup_on_a_reinstall_removes_the_shortcut(self):
+    def test_unticking_startup_on_a_reinstall_removes_the_shortcut_and_updates_keep_the_choice(self):
         self.run_setup()
         self.assertIsNotNone(self.startup_shortcut(), "no Startup shortcut")
-        self.reinstall_with_startup_unticked()
+        self.reinstall_toggling_startup()
         self.assertIsNone(self.startup_shortcut())
         self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])  # the Start menu's
         self.run_setup()
+        self.assertIsNone(self.startup_shortcut(), "a silent update brought the shortcut back")
+        self.reinstall_toggling_startup()
         self.assertIsNotNone(self.startup_shortcut(), "ticked again, the shortcut did not come back")
-        # Silently, the same choice is /NOSTARTUP.
+        self.run_setup()
+        self.assertIsNotNone(self.startup_shortcut(), "a silent update took the shortcut away")
+
+    def test_nostartup_installs_without_the_startup_shortcut(self):
         self.run_setup("/NOSTARTUP")
+        self.assertIsNotNone(self.installed())
         self.assertIsNone(self.startup_shortcut())
+        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])
 
     def test_windows_before_10_version_1607_is_refused(self):
         for version in ("win81", "win7"):

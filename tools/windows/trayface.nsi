@@ -4,7 +4,8 @@
 ; product.nsh comes from the build (src/resources): the version, the publisher and the icon.
 ; It needs no administrator: the program goes into the user's own programs folder, where Data\
 ; beside the executable stays writable for the style editor's commits. /S installs silently;
-; /NOSTARTUP leaves out the Startup shortcut, as unticking its component does.
+; /NOSTARTUP leaves out the Startup shortcut, as unticking its component does. A reinstall
+; offers the Startup shortcut only where the installation before it had one.
 
 ; A 64-bit installer for the 64-bit program: it also runs where 32-bit programs cannot (a
 ; Wine without its 32-bit half).
@@ -206,6 +207,14 @@ Function .onInit
         Quit
     ${EndIf}
     StrCpy $WasRunning 0
+    ; A reinstall keeps the choice of the last one: an update does not bring back a Startup
+    ; shortcut the user had done without.
+    ClearErrors
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${IfNot} ${Errors}
+    ${AndIfNot} ${FileExists} "$SMSTARTUP\${PRODUCT}.lnk"
+        !insertmacro UnselectSection ${SecStartup}
+    ${EndIf}
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/NOSTARTUP" $1
