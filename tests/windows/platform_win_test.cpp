@@ -5,6 +5,7 @@
 #include "fixture_layout.h"
 #include "platform/endrequest.h"
 #include "platform/nativewindows.h"
+#include "platform/sessionlock.h"
 #include "platform/wallclock.h"
 #include "platform/winsystem.h"
 
@@ -524,6 +525,29 @@ TEST_F(AnsiCodePageTest, CharactersTheCodePageLacksGiveNothingNotABestFit)
     // Best fit would turn é into e, and the default character would give '?'.
     for (const std::u16string_view text : { u"\u00E9", u"\u4E2D", u"a\U0001F600" })
         EXPECT_EQ(platform::win::utf16ToAnsi(text), std::nullopt) << text.size();
+}
+
+// The session's mutex: the first holder has it while it lives, every later one is told so, and
+// once the holder is gone the name is free again. Another name is another lock.
+TEST(WinSessionLock, OneHolderPerNameWhileItLives)
+{
+    using Outcome = platform::SessionLock::Outcome;
+    const std::string name = "trayface-test-" + std::to_string(GetCurrentProcessId());
+    auto first = platform::createSessionLock(name);
+    ASSERT_EQ(first->take(), Outcome::Taken) << first->problem();
+    EXPECT_EQ(first->take(), Outcome::Taken);
+
+    auto second = platform::createSessionLock(name);
+    EXPECT_EQ(second->take(), Outcome::HeldByAnother);
+    EXPECT_EQ(platform::createSessionLock(name + "-other")->take(), Outcome::Taken);
+    const std::wstring fullName = L"Local\\" + std::wstring(name.begin(), name.end());
+    const HANDLE seen = OpenMutexW(SYNCHRONIZE, FALSE, fullName.c_str());
+    EXPECT_NE(seen, nullptr) << "the mutex is not in the session's namespace";
+    if (seen != nullptr)
+        CloseHandle(seen);
+
+    first.reset();
+    EXPECT_EQ(second->take(), Outcome::Taken) << second->problem();
 }
 
 TEST(WinStartProgram, NothingAtThePathIsAFailure)

@@ -149,10 +149,16 @@ class Docking(WineTestCase):
         fixture = self.start(Fixture(self.app.root))
         first = self.start_trayface()
         face = self.assert_docked(fixture)
-        second = self.start_trayface()
-        self.assertEqual(second.wait(timeout=20), 0)
-        self.assertTrue(first.running)
-        self.assertEqual([window.handle for window in wd.find(title="Form1")], [face.handle])
+        # One clock per session, whatever folder a copy is started from: the portable zip's
+        # beside the installed one is the same program.
+        other = AppDir()
+        self.addCleanup(other.cleanup)
+        for where, exe in (("the same folder", self.app.exe), ("another folder", other.exe)):
+            with self.subTest(where):
+                second = self.start(Program(exe, cwd=exe.parent))
+                self.assertEqual(second.wait(timeout=20), 0)
+                self.assertTrue(first.running)
+                self.assertEqual([window.handle for window in wd.find(title="Form1")], [face.handle])
 
 
 class TaskbarComesBack(WineTestCase):
@@ -209,6 +215,7 @@ class DockedTestCase(WineTestCase):
     def setUp(self):
         super().setUp()
         self.prepare()
+        self.temp_before = set(wd.temp_folder().iterdir())
         self.skin_before = (self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes())
         self.fixture = self.start(Fixture(self.app.root))
         self.trayface = self.start_trayface()
@@ -297,6 +304,8 @@ class Menu(DockedTestCase):
         self.assertEqual(wd.find(pid=self.face.pid), [])
         self.assertEqual((self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes()),
                          self.skin_before)
+        left = sorted(str(path) for path in set(wd.temp_folder().iterdir()) - self.temp_before)
+        self.assertEqual(left, [], "the program left files in %TEMP%")
 
 
 class Commit(DockedTestCase):
