@@ -18,7 +18,9 @@ if [[ "${1:-}" == tests ]]; then
                # The Windows stage: Qt's source unpacked for the cross build, the installer
                # compiler, the Russian locale for Wine, fontTools for a Cyrillic-named font,
                # and wrestool to read the executables' resources.
-               dpkg-dev xz-utils nsis locales python3-fonttools icoutils)
+               dpkg-dev xz-utils nsis locales python3-fonttools icoutils
+               # The commit test that traces the syncs of a save.
+               strace)
 fi
 
 source "$repo/tools/packages.sh"
