@@ -302,7 +302,9 @@ public:
             xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, w, h, 0,
                 XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &background);
         }
-        xcb_flush(m_connection);
+        // The toolkit puts its window into this one over a connection of its own: the server
+        // must have made it by then, not merely been sent the request (a round trip).
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
         return window;
     }
 
