@@ -215,7 +215,7 @@ bool clockDrawnCompletely(const ClockCapture& capture)
     const auto black = blackPixel;
     // A row agrees where either edge of the clock looks like the host beside it (a clock may
     // draw a separator on one side only); a row is unpainted where it is black all across, or
-    // at both edges where the host beside them is not.
+    // at both edges where the host beside it is not.
     int agreeing = 0;
     int unpainted = 0;
     for (int y = 0; y < pixels.height(); ++y) {
@@ -224,21 +224,20 @@ bool clockDrawnCompletely(const ClockCapture& capture)
         const bool left = leftSide && sameColour(first, pixels.pixel(capture.clockLeft - 1, y));
         const bool right = rightSide && sameColour(last, pixels.pixel(lastColumn + 1, y));
         agreeing += left || right ? 1 : 0;
-        if (blackRow(clock, y)) {
-            ++unpainted;
-            continue;
-        }
         const bool hostBlack = (leftSide && black(pixels.pixel(capture.clockLeft - 1, y)))
             || (rightSide && black(pixels.pixel(lastColumn + 1, y)));
-        unpainted += black(first) && black(last) && !hostBlack ? 1 : 0;
+        // Black all across is no clock's drawing, whatever lies beside it (the panel may not
+        // have drawn there either).
+        unpainted += blackRow(clock, y) || (black(first) && black(last) && !hostBlack) ? 1 : 0;
     }
     // A clock drawn over the host's background agrees in every row, one with a background of
     // its own in none; a clock half drawn agrees in some rows only. A row or two at the top
-    // and bottom may be the clock's own border.
+    // and bottom may be the clock's own border, but not an unpainted one: that is a row not
+    // drawn yet.
     const int rows = pixels.height();
     const int border = std::max(1, rows / 10);
     const bool partly = agreeing > border && agreeing < rows - border;
-    const bool blackBand = unpainted > border && unpainted < rows;
+    const bool blackBand = unpainted > 0 && unpainted < rows;
     return !partly && !blackBand;
 }
 

@@ -245,6 +245,8 @@ TEST(ClockDrawnCompletely, TheClocksEdgesMatchThePanelBesideIt)
         textCoverage({ 125, 28 }, { QStringLiteral("09:20") }, 13, false), Qt::white);
     QImage ownColourBlackBand = ownColour.copy();
     QPainter(&ownColourBlackBand).fillRect(0, 0, 125, 10, Qt::black);
+    QImage topRowBlack = whole.copy();
+    QPainter(&topRowBlack).fillRect(0, 0, 125, 1, Qt::black);
     QImage borderRow = whole.copy();
     QPainter(&borderRow).fillRect(0, 0, 125, 1, QColor(200, 200, 200));
 
@@ -264,6 +266,8 @@ TEST(ClockDrawnCompletely, TheClocksEdgesMatchThePanelBesideIt)
         { "a colour of its own throughout", ownColour, true },
         { "a colour of its own, the top rows still black", ownColourBlackBand, false },
         { "a border row of its own at the top", borderRow, true },
+        // One row is enough: an applet that has not drawn its top row yet.
+        { "the top row still black", topRowBlack, false },
     };
     QImage blackPanel = panel.copy();
     QPainter(&blackPanel).fillRect(0, 0, 127, 13, Qt::black);
