@@ -10,14 +10,22 @@ class QWindow;
 
 namespace mdlClock {
 
-// The taskbar's clock window: the three-step search by class from the taskbar down. A step
-// that finds nothing hands the null handle on to the next, as the system calls do.
+// The taskbar's clock window: TrayNotifyWnd > TrayClockWClass of the first taskbar window that
+// has them.
 platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 
 // Everything that could host the face now: the taskbar clock, and MATE's clock applet, which
 // sits below unnamed windows of the panel and so is searched among all descendants; the
 // system tray only where neither is.
 HostSearch searchHosts(platform::NativeWindows& native);
+
+// Device pixels per pixel of the scale on the screen of a taskbar.
+double scaleAtBar(platform::NativeWindows& native, platform::WindowHandle bar);
+
+// Docks the window over the clock's place on a taskbar that has no clock window: the place into
+// clockRect, the window, top-level, owned by the taskbar and topmost, given its docking size for
+// that place at its top-left corner. False when the taskbar is gone (clockRect left as it was).
+bool DockOverBar(QWidget& window, platform::NativeWindows& native, platform::WindowHandle bar, platform::ScreenRect& clockRect);
 
 // Gives the window its docking size for the clock rectangle (device pixels), on the clock's
 // screen: it fits inside the clock from its top-left corner at every scale.

@@ -7,6 +7,7 @@
 #include "clock/docksize.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
+#include "clock/taskbarsearch.h"
 #include "clock/timesource.h"
 #include "clock/wallclocktimer.h"
 #include "skin/skinfiles.h"
@@ -65,6 +66,11 @@ FrmMain::FrmMain(Session& session)
     m_clockQuiet->setSingleShot(true);
     m_clockQuiet->setInterval(150);
     connect(m_clockQuiet, &QTimer::timeout, this, &FrmMain::settled);
+
+    m_waitingNotice = new QTimer(this);
+    m_waitingNotice->setSingleShot(true);
+    m_waitingNotice->setInterval(session.env().waitingNoticeMs);
+    connect(m_waitingNotice, &QTimer::timeout, this, &FrmMain::tellWaiting);
 
     m_hostWatch = new mdlClock::HostWatch(
         *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
@@ -129,22 +135,41 @@ void FrmMain::load()
                    "to appear\n",
             stderr);
         std::fflush(stderr);
+        if (env.showWaitingNotice)
+            m_waitingNotice->start();
     }
+}
+
+void FrmMain::tellWaiting()
+{
+    if (m_hosts.hadHost())
+        return;
+    m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли панель задач, на которую можно встать: ни окна часов панели задач "
+        "(Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass), ни панели задач Windows 11 "
+        "(Shell_TrayWnd с Windows.UI.Composition.DesktopWindowContentBridge). Часы ждут и встанут на "
+        "место, как только панель задач появится."));
 }
 
 void FrmMain::dock(const mdlClock::Host& host, Settle settle)
 {
+    if (host.kind != mdlClock::HostKind::None)
+        m_waitingNotice->stop();
     if (host.kind == mdlClock::HostKind::Tray) {
         requestTrayIcon(host);
         return;
     }
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
     // Whatever a tray asked of the window before does not hold in a clock.
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_hostWatch->watchForEnd(host.window);
+    if (host.kind == mdlClock::HostKind::TaskbarBar) {
+        dockOverBar(host);
+        return;
+    }
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
@@ -179,6 +204,30 @@ void FrmMain::dock(const mdlClock::Host& host, Settle settle)
         return;
     }
     setVisible(true);
+}
+
+// The face over a taskbar that has no clock window: a window of its own at the clock's place,
+// its backdrop what the bar shows there, above the taskbar.
+void FrmMain::dockOverBar(const mdlClock::Host& bar)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    setVisible(false);
+    if (!mdlClock::DockOverBar(*this, native, bar.window, m_clockRect)) {
+        // Gone between the search and now: the next taskbar announces itself.
+        m_hosts.lost();
+        return;
+    }
+    placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
+    {
+        const QScopedValueRollback docking(m_docking, true);
+        QGuiApplication::sync();
+    }
+    CopyDesktop();
+    tmrTime_Timer();
+    if (m_coveredByFullScreen)
+        return;
+    setVisible(true);
+    native.raiseTopmost(platform::WindowHandle(winId()));
 }
 
 // A clock that shows only black has not drawn itself yet: the quiet counts from a real drawing.
@@ -218,6 +267,13 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
     case mdlClock::HostAction::Keep:
         return;
     case mdlClock::HostAction::Refit: {
+        if (current.kind == mdlClock::HostKind::TaskbarBar) {
+            // The bar moved, changed its size or its scale: the place is worked out anew.
+            const auto place = mdlClock::findBarClockPlace(native, current.window, mdlClock::scaleAtBar(native, current.window));
+            if (place != m_clockRect)
+                dock(current);
+            return;
+        }
         const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
         const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
         if (rect && size(*rect) != size(m_clockRect))
@@ -239,6 +295,21 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         dock(m_hosts.found(search));
         return;
     }
+    case mdlClock::HostAction::Raise:
+        if (isVisible())
+            native.raiseTopmost(platform::WindowHandle(winId()));
+        return;
+    case mdlClock::HostAction::Cover:
+        m_coveredByFullScreen = true;
+        setVisible(false);
+        return;
+    case mdlClock::HostAction::Uncover:
+        if (!m_coveredByFullScreen)
+            return;
+        m_coveredByFullScreen = false;
+        setVisible(true);
+        native.raiseTopmost(platform::WindowHandle(winId()));
+        return;
     case mdlClock::HostAction::Embed:
         if (event.window == m_trayIcon)
             m_trayPlaced->start();
@@ -309,6 +380,7 @@ void FrmMain::leaveHost()
     m_trayPlaced->stop();
     stopSettling();
     m_trayIcon = platform::kNullWindow;
+    m_coveredByFullScreen = false;
     m_hosts.lost();
     m_hostWatch->forgetDestroyed(platform::WindowHandle(internalWinId()));
     setVisible(false);
@@ -326,7 +398,10 @@ void FrmMain::CopyDesktop()
     platform::ScreenRect place { 0, 0, qRound(width() * scale), qRound(height() * scale) };
     const mdlClock::HostKind kind = m_hosts.current().kind;
     platform::NativeWindows& native = *m_session.env().nativeWindows;
-    if (kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
+    if (kind == mdlClock::HostKind::TaskbarBar) {
+        // The window lies over the clock's place, which the bar itself does not tell.
+        place = { m_clockRect.left, m_clockRect.top, m_clockRect.left + place.right, m_clockRect.top + place.bottom };
+    } else if (kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
         // Asked anew: a panel that slides into place moves the clock without telling it.
         const platform::ScreenRect clock = native.windowRect(m_hosts.current().window).value_or(m_clockRect);
         place = { clock.left, clock.top, clock.left + place.right, clock.top + place.bottom };

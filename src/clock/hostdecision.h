@@ -12,6 +12,7 @@ namespace mdlClock {
 enum class HostKind {
     None,         // nothing found yet: the face waits
     TaskbarClock, // the taskbar's clock window, by the three-step search
+    TaskbarBar,   // a taskbar that draws its clock itself (Windows 11): the face over its place
     ClockApplet,  // MATE's clock, found among the panel's descendants
     Tray,         // the system tray, where the face is one of the icons
 };
@@ -28,10 +29,11 @@ struct HostSearch {
     platform::WindowHandle taskbarClock = platform::kNullWindow;
     platform::WindowHandle clockApplet = platform::kNullWindow;
     platform::WindowHandle systemTray = platform::kNullWindow;
+    platform::WindowHandle taskbarBar = platform::kNullWindow; // a taskbar without a clock window
 };
 
-// The taskbar clock wins over MATE's clock, which is only a stand-in where there is none; the
-// system tray comes where neither is.
+// The taskbar clock wins over a taskbar that draws its clock itself, both over MATE's clock,
+// which is only a stand-in where there is none; the system tray comes where none is.
 Host chooseHost(const HostSearch& search);
 
 enum class HostAction {
@@ -41,6 +43,9 @@ enum class HostAction {
     Embed,  // the tray has taken the face's window in: show the face there
     Refit,  // the clock window changed its shape: dock again if its size changed
     Drawn,  // the clock drew into its window: a backdrop that waits for its drawing is taken
+    Raise,  // the taskbar came to the foreground: the face goes above it again
+    Cover,  // a full-screen window covers the taskbar's monitor: the face hides
+    Uncover, // it no longer does: the face shows again
     Better, // the face is in a tray and windows appeared: move to a clock if one is there now
 };
 
@@ -71,6 +76,8 @@ public:
     // True once in the life of the process, where the start-up found no host. A host lost
     // later is not told of: a taskbar that restarts again and again must not fill the log.
     bool takeWaitingNotice();
+    // Whether a host has been found since the start.
+    bool hadHost() const { return m_hadHost; }
 
 private:
     Host m_current;
