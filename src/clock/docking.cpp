@@ -43,7 +43,6 @@ bool DockOverBar(QWidget& window, platform::NativeWindows& native, platform::Win
     clockRect = *place;
     applyDockSize(window, clockRect);
     const auto id = platform::WindowHandle(window.winId());
-    native.ownAsTopmostTool(id, bar);
     // Placed in device pixels by the system: the toolkit's logical position can miss the
     // clock's corner by a pixel at a scale that does not divide it.
     native.placeWindow(id, dockedRect(clockRect, scale));

@@ -23,8 +23,9 @@ HostSearch searchHosts(platform::NativeWindows& native);
 double scaleAtBar(platform::NativeWindows& native, platform::WindowHandle bar);
 
 // Docks the window over the clock's place on a taskbar that has no clock window: the place into
-// clockRect, the window, top-level, owned by the taskbar and topmost, given its docking size for
-// that place at its top-left corner. False when the taskbar is gone (clockRect left as it was).
+// clockRect, the window, top-level, given its docking size for that place at its top-left corner
+// (its owner, the taskbar, and the topmost band it gets as it is shown). False when the taskbar
+// is gone (clockRect left as it was).
 bool DockOverBar(QWidget& window, platform::NativeWindows& native, platform::WindowHandle bar, platform::ScreenRect& clockRect);
 
 // Gives the window its docking size for the clock rectangle (device pixels), on the clock's

@@ -224,10 +224,16 @@ void FrmMain::dockOverBar(const mdlClock::Host& bar)
     }
     CopyDesktop();
     tmrTime_Timer();
-    if (m_coveredByFullScreen)
-        return;
+    if (!m_coveredByFullScreen)
+        showOverBar();
+}
+
+void FrmMain::showOverBar()
+{
     setVisible(true);
-    native.raiseTopmost(platform::WindowHandle(winId()));
+    // The toolkit sets a window's owner anew as it shows it, to none: it knows nothing of an
+    // owner of another program's.
+    m_session.env().nativeWindows->ownAsTopmostTool(platform::WindowHandle(winId()), m_hosts.current().window);
 }
 
 // A clock that shows only black has not drawn itself yet: the quiet counts from a real drawing.
@@ -307,8 +313,7 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         if (!m_coveredByFullScreen)
             return;
         m_coveredByFullScreen = false;
-        setVisible(true);
-        native.raiseTopmost(platform::WindowHandle(winId()));
+        showOverBar();
         return;
     case mdlClock::HostAction::Embed:
         if (event.window == m_trayIcon)

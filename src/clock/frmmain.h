@@ -75,6 +75,7 @@ private:
     enum class Settle { No, Yes };
     void dock(const mdlClock::Host& host, Settle settle = Settle::Yes);
     void dockOverBar(const mdlClock::Host& bar);
+    void showOverBar();
     void settled();
     void awaitQuiet();
     // Ends the waiting for the clock's drawing, face left as it is.

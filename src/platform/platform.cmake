@@ -54,7 +54,7 @@ elseif(WIN32)
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
-    target_link_libraries(trayface_platform PUBLIC user32)
+    target_link_libraries(trayface_platform PUBLIC user32 shell32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
     find_package(PkgConfig QUIET)

@@ -279,13 +279,13 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
     EXPECT_EQ(native.placed[face], (platform::ScreenRect { 931, 720, 1015, 764 }));
     EXPECT_EQ(form->windowHandle()->parent(), nullptr);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(native.raised, std::vector<platform::WindowHandle> { face });
+    EXPECT_TRUE(native.raised.empty()); // topmost already as it is made the taskbar's
 
     // Only the taskbar's own coming to the foreground puts the face above it again.
     native.report(platform::HostEvent::Kind::Foreground, 0x5000);
-    EXPECT_EQ(native.raised.size(), 1u);
+    EXPECT_TRUE(native.raised.empty());
     native.report(platform::HostEvent::Kind::Foreground, bar);
-    EXPECT_EQ(native.raised.size(), 2u);
+    EXPECT_EQ(native.raised, std::vector<platform::WindowHandle> { face });
 
     // The bar moves to the top and grows: the face follows.
     native.monitor = { 0, 0, 1024, 768 };
@@ -304,8 +304,10 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
     native.report(platform::HostEvent::Kind::Reshaped, bar);
     EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 931, 0, 1019, 48 }));
     EXPECT_FALSE(form->isVisible());
+    native.owners.clear();
     native.report(platform::HostEvent::Kind::FullScreenOff, bar);
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(native.owners[face], bar); // made the taskbar's again as it is shown
 
     native.remove(bar);
     native.report(platform::HostEvent::Kind::WindowGone, bar);
