@@ -252,6 +252,10 @@ public:
     // end of that process, which a taskbar ended by force gives where no window says anything.
     void watchForEnd(WindowHandle window) override
     {
+        // Docked again into the same host: what is known of it holds, a full-screen window over it
+        // included.
+        if (window != kNullWindow && toHwnd(window) == m_watched && m_processWait != nullptr)
+            return;
         stopWaitingForProcess();
         m_watched = toHwnd(window);
         m_watchedRoot = GetAncestor(m_watched, GA_ROOT);
