@@ -621,6 +621,31 @@ TEST_F(WinBarTaskbarTest, TheWatchHearsTheBarsMovesAndTheShellsFullScreenNotice)
     m_windows->watchForEnd(kNullWindow);
 }
 
+// A taskbar ended by force destroys nothing the system tells of; the end of its process is heard.
+TEST_F(WinBarTaskbarTest, TheEndOfTheTaskbarsProcessIsTheEndOfTheHost)
+{
+    auto ending = std::make_unique<FixtureProcess>(freshTemporaryDirectory("ending"), "bar-top");
+    ASSERT_EQ(ending->start(), "");
+    WindowHandle endingBar = kNullWindow;
+    for (const WindowHandle taskbar : m_windows->findTopLevels(fixture::kTrayClass)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(toHwnd(taskbar), &process);
+        if (process == ending->processId())
+            endingBar = taskbar;
+    }
+    ASSERT_NE(endingBar, kNullWindow);
+    HeardEvents heard(*m_windows);
+    m_windows->watchForEnd(endingBar);
+    pumpUntil([] { return false; }, 200ms);
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, endingBar));
+
+    ending.reset(); // terminated
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::WindowGone, endingBar); }, 5s));
+    EXPECT_FALSE(m_windows->windowExists(endingBar));
+    // The host the suite's fixture keeps is none of that.
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_bar));
+}
+
 bool underWine()
 {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
