@@ -230,10 +230,13 @@ void FrmMain::dockOverBar(const mdlClock::Host& bar)
 
 void FrmMain::showOverBar()
 {
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    const auto face = platform::WindowHandle(winId());
+    // In the topmost band before it shows; the owner once more after: the toolkit sets a
+    // window's owner anew as it shows it, to none, knowing nothing of another program's.
+    native.ownAsTopmostTool(face, m_hosts.current().window);
     setVisible(true);
-    // The toolkit sets a window's owner anew as it shows it, to none: it knows nothing of an
-    // owner of another program's.
-    m_session.env().nativeWindows->ownAsTopmostTool(platform::WindowHandle(winId()), m_hosts.current().window);
+    native.ownAsTopmostTool(face, m_hosts.current().window);
 }
 
 // A clock that shows only black has not drawn itself yet: the quiet counts from a real drawing.

@@ -422,8 +422,10 @@ class OverATaskbarWithoutAClockWindow(WineTestCase):
         own tool window."""
         def shown():
             face = next((w for w in wd.find(title="Form1", visible=True)), None)
-            return face if face and (face.x, face.y, face.width, face.height) == (left, top, *size) else None
-        face = wait_until(shown, timeout, f"no face at ({left}, {top}) {size}: {wd.find(title='Form1')}", interval=0.1)
+            placed = face and (face.x, face.y, face.width, face.height) == (left, top, *size)
+            return face if placed and face.owner == fixture.taskbar.handle and face.topmost else None
+        face = wait_until(shown, timeout, f"no face of the taskbar's at ({left}, {top}) {size}: {wd.find(title='Form1')}",
+                          interval=0.1)
         self.assertEqual(face.parent, 0)
         self.assertEqual(face.owner, fixture.taskbar.handle)
         self.assertNotEqual(face.pid, fixture.taskbar.pid)
