@@ -32,9 +32,11 @@ TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
         { "only a tray", { 0, 0, kTray }, { HostKind::Tray, kTray } },
         { "MATE's clock and its tray", { 0, kApplet, kTray }, { HostKind::ClockApplet, kApplet } },
         { "all three", { kClock, kApplet, kTray }, { HostKind::TaskbarClock, kClock } },
-        { "only a taskbar without a clock window", { 0, 0, 0, kBar }, { HostKind::TaskbarBar, kBar } },
-        { "that taskbar and a clock window", { kClock, 0, 0, kBar }, { HostKind::TaskbarClock, kClock } },
-        { "that taskbar, MATE's clock and a tray", { 0, kApplet, kTray, kBar }, { HostKind::TaskbarBar, kBar } },
+        { "only a taskbar without a clock window", { .taskbarBar = kBar }, { HostKind::TaskbarBar, kBar } },
+        { "that taskbar and a clock window", { .taskbarClock = kClock, .taskbarBar = kBar },
+            { HostKind::TaskbarClock, kClock } },
+        { "that taskbar, MATE's clock and a tray", { .clockApplet = kApplet, .systemTray = kTray, .taskbarBar = kBar },
+            { HostKind::TaskbarBar, kBar } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(mdlClock::chooseHost(c.search), c.host) << c.what;
