@@ -454,6 +454,15 @@ class OverATaskbarWithoutAClockWindow(WineTestCase):
                 wait_until(lambda: not wd.find(pid=face.pid, visible=True), 5, "a window stayed without a taskbar")
         self.assertTrue(trayface.running)
 
+    def test_at_150_percent_a_48_pixel_bar_is_the_small_taskbar(self):
+        # 32 pixels of the scale: b is three quarters of 48, the clock 132 long and 8 from the end;
+        # the face 126 x 44 (84 x 29 pixels of the scale).
+        wd.set_screen_dpi(144)
+        self.addCleanup(wd.set_screen_dpi, None)
+        fixture = self.start_bar()
+        self.start_trayface()
+        self.face_over(fixture, 720, timeout=30, size=(126, 44), left=1024 - 8 - 132)
+
     def test_a_decoy_taskbar_window_above_the_bar_is_passed_over(self):
         fixture = self.start_bar(decoy=True)
         taskbars = [w for w in wd.windows() if w.class_name == "Shell_TrayWnd" and w.pid == fixture.taskbar.pid]
