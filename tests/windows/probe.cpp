@@ -17,6 +17,9 @@
 //                             With notice it also gives the shell's full-screen notice to the
 //                             clock's appbar window, on and then off, as the shell does (Wine's
 //                             shell gives none)
+//   probe deaf-window <class> keeps a hidden top-level window of that class that ignores
+//                             WM_CLOSE, until the process is ended: a program that will not
+//                             end when asked
 //   probe                     (as another program would be started, with no arguments, e.g.
 //                             copied as a task timer) writes "<STARTUPINFO flags> <show
 //                             state>" and its own path, one a line, to probe.started in
@@ -213,6 +216,31 @@ int fullScreen(UINT milliseconds, bool notice)
     return 0;
 }
 
+LRESULT CALLBACK ignoreClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int keepDeafWindow(const char* className)
+{
+    WNDCLASSA windowClass {};
+    windowClass.lpfnWndProc = ignoreClose;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = className;
+    if (RegisterClassA(&windowClass) == 0)
+        return 1;
+    if (CreateWindowExA(WS_EX_TOOLWINDOW, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+            GetModuleHandleA(nullptr), nullptr)
+        == nullptr)
+        return 1;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,7 +267,9 @@ int main(int argc, char** argv)
         return front(handleOf(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "fullscreen") == 0)
         return fullScreen(static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)), argc >= 4 && std::strcmp(argv[3], "notice") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], "deaf-window") == 0)
+        return keepDeafWindow(argv[2]);
     std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created | place <handle> <x> <y> "
-                         "<width> <height> | front <handle> | fullscreen <ms> [notice]\n");
+                         "<width> <height> | front <handle> | fullscreen <ms> [notice] | deaf-window <class>\n");
     return 2;
 }
