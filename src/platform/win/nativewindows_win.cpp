@@ -179,7 +179,7 @@ public:
     {
         const HWND own = toHwnd(window);
         // The owner of a top-level window is what GWLP_HWNDPARENT sets; an owned window stays
-        // above its owner, and unlike a child it shares no input queue with it.
+        // above its owner, and unlike a child it is not clipped to it nor drawn over by its content.
         SetWindowLongPtrA(own, GWLP_HWNDPARENT, static_cast<LONG_PTR>(owner));
         const LONG_PTR extended = GetWindowLongPtrA(own, GWL_EXSTYLE);
         SetWindowLongPtrA(own, GWL_EXSTYLE, (extended & ~LONG_PTR(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
