@@ -2,10 +2,27 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace platform {
 namespace {
+
+void ignoreSignal(int) {}
+
+// An X server that ends while a request is being written closes the socket under the writer:
+// the write would raise SIGPIPE and kill the process before the toolkit sees the lost
+// connection and ends with status 1. A handler that does nothing turns the signal into the
+// write's EPIPE; unlike SIG_IGN it is reset at exec, so programs the clock starts get the
+// default back.
+void keepWritesToAClosedDisplayFromKilling()
+{
+    struct sigaction action = {};
+    action.sa_handler = ignoreSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
 
 std::string describe(const char* name, int error)
 {
@@ -28,6 +45,7 @@ class X11DisplayCheck final : public DisplayCheck {
 public:
     X11DisplayCheck()
     {
+        keepWritesToAClosedDisplayFromKilling();
         const char* name = std::getenv("DISPLAY");
         if (name == nullptr || name[0] == '\0') {
             m_problem = ": DISPLAY is not set";
