@@ -16,7 +16,9 @@ measures for each program, as its Wine process (the Unix process running the .ex
     top-level window), as window_shown.exe, polling every 2 ms, sees it;
   - resident, proportional, private and anonymous memory (/proc/PID/smaps_rollup) 10 s after
     its start;
-  - CPU time and context switches of all its threads over a window at rest (60 s);
+  - CPU time and context switches of all its threads, short-lived ones included, over a
+    window at rest (60 s), sampled every 50 ms: the samples in which anything switched are
+    the moments it was awake; the switches of each thread go to stderr;
 and the size of each executable (trayface.exe as installed, i.e. stripped). Figures are medians
 over the rounds, printed in the Linux benchmark's table shape. Python 3 standard library only.
 """
