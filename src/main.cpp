@@ -1,6 +1,8 @@
+#include "app/qtplatform.h"
 #include "app/session.h"
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
+#include "platform/display.h"
 #include "platform/nativewindows.h"
 #include "toolkit/apppath.h"
 #include "toolkit/failure.h"
@@ -9,8 +11,20 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <memory>
+
 int main(int argc, char* argv[])
 {
+    // Without a display Qt would abort and advise reinstalling; one line says what is wrong.
+    std::unique_ptr<platform::DisplayCheck> display;
+    if (connectsToXDisplay(requestedQtPlatform(argc, argv, qEnvironmentVariable("QT_QPA_PLATFORM")))) {
+        display = platform::checkDisplay();
+        if (!display->problem().empty()) {
+            std::fprintf(stderr, "trayface: cannot open the display%s\n", display->problem().c_str());
+            return 1;
+        }
+    }
     // The face is a few hundred pixels. Shared-memory images would make Qt wait for the X server
     // before each paint (a round trip that wakes the process and its X thread once more at every
     // minute); plain image requests cost no round trip. Qt reads the variable as it connects, and
@@ -19,13 +33,14 @@ int main(int argc, char* argv[])
     if (!sharedImagesChosen)
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    display.reset(); // Qt holds a connection of its own now
     if (!sharedImagesChosen)
         qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setQuitOnLastWindowClosed(false);
     toolkit::installQtTranslation(app);
 
     const QString appDir = toolkit::executableDirectory();
-    toolkit::SingleInstance instance(appDir);
+    toolkit::SingleInstance instance;
     const auto nativeWindows = platform::createNativeWindows();
     mdlClock::SystemTimeSource timeSource;
 

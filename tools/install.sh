@@ -53,6 +53,9 @@ marker="X-Trayface-Installed=$prefix"
 # Written into the folder at install time: uninstall removes folders only where it finds it,
 # so a mistyped --prefix never costs the user a folder of theirs.
 install_marker="$prefix/.trayface-installed"
+# The menu's icon: the wristwatch of the help window, beside the program.
+icon_source="src/help/images/help32.png"
+icon="trayface.png"
 
 # Removes an entry only if this installation wrote it.
 remove_entry() {
@@ -69,7 +72,7 @@ if ((uninstall)); then
         echo "install: no trayface installed in $prefix; nothing removed there" >&2
         exit 1
     fi
-    rm -f "$prefix/trayface"
+    rm -f "$prefix/trayface" "$prefix/$icon"
     rm -rf "$prefix/Help"
     if ((purge)); then
         rm -rf "$prefix/Data"
@@ -96,14 +99,22 @@ fi
 
 "$repo/tools/setup.sh"
 
+# What ships is what the build's install rules lay out from the sources, not the build folder's
+# own Data/, where a clock run from the build saves its style.
+shipped="$(mktemp -d)"
+trap 'rm -rf "$shipped"' EXIT
+cmake --install "$build" --prefix "$shipped" >/dev/null
+
 : >"$install_marker"
-# A new file renamed over the old one: a copy that is running keeps its own.
+# New files renamed over the old ones: a copy that is running keeps its own.
 cp "$build/bin/trayface" "$prefix/.trayface.new"
 mv -f "$prefix/.trayface.new" "$prefix/trayface"
+cp "$repo/$icon_source" "$prefix/.trayface.png.new"
+mv -f "$prefix/.trayface.png.new" "$prefix/$icon"
 rm -rf "$prefix/Help"
-cp -R "$build/bin/Help" "$prefix/Help"
+cp -R "$shipped/bin/Help" "$prefix/Help"
 mkdir -p "$prefix/Data"
-for file in "$build/bin/Data"/*; do
+for file in "$shipped/bin/Data"/*; do
     # The style and the task timer's folder are the user's once installed.
     [[ -e "$prefix/Data/$(basename "$file")" ]] || cp "$file" "$prefix/Data/"
 done
@@ -119,10 +130,12 @@ write_entry() {
 [Desktop Entry]
 Type=Application
 Name=trayface
+Name[ru]=Часы
 Comment=A clock over the taskbar clock
 Comment[ru]=Часы поверх часов панели задач
 Exec=$(exec_value "$prefix/trayface")
 Path=$(string_value "$prefix")
+Icon=$(string_value "$prefix/$icon")
 Terminal=false
 Categories=Utility;Clock;
 StartupNotify=false

@@ -9,15 +9,29 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TRAYFACE_BUILD_DIR:-$repo/build}"
 "$repo/tools/setup.sh"
 
+# The children run in sessions of their own, so that Ctrl-C in the terminal reaches this script
+# alone; it then ends them in the reverse of their start, each after the one that uses it (the
+# clock, then the stand-in taskbar, then the display), so that none of them loses its display
+# and says so.
 pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+stop_children() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        if kill -TERM "${pids[i]}" 2>/dev/null; then
+            wait "${pids[i]}" 2>/dev/null || true
+        fi
+    done
+    pids=()
+}
+trap stop_children EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 virtual=0
 if [[ -z "${DISPLAY:-}" ]]; then
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -dpi 96 >/dev/null 2>&1 &
+    setsid Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -dpi 96 >/dev/null 2>&1 &
     pids+=($!)
     read -r -t 10 -u "$fd" number || { echo "run: the virtual display did not start" >&2; exit 1; }
     export DISPLAY=":$number"
@@ -29,7 +43,7 @@ fi
 # display has nothing the clock can dock into.
 offer="$("$build/bin/trayface-standin-taskbar" --probe)"
 if [[ "$offer" == none ]]; then
-    coproc TASKBAR { exec "$build/bin/trayface-standin-taskbar"; }
+    coproc TASKBAR { exec setsid "$build/bin/trayface-standin-taskbar"; }
     pids+=("$TASKBAR_PID")
     read -r -u "${TASKBAR[0]}" ready ids || true
     echo "run: started the stand-in taskbar ($ready)"
@@ -37,7 +51,7 @@ else
     echo "run: the display has a $offer; the clock docks there"
 fi
 
-"$build/bin/trayface" &
+setsid "$build/bin/trayface" &
 pids+=($!)
 clock_pid=$!
 
@@ -48,6 +62,6 @@ if ((virtual)); then
         awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
     import -window root -crop "$((w + 40))x$((h + 20))+$((x - 20))+$((y - 10))" "$build/run/screenshot.png"
     echo "run: the clock runs on $DISPLAY; screenshot of its corner: $build/run/screenshot.png"
-    echo "run: press Ctrl+C to stop"
 fi
+echo "run: Ctrl+C here ends the clock (and what this script started for it), as does \"Выход\" in its menu"
 wait "$clock_pid"

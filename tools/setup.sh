@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (as root, from Debian's archive) and builds what
-# is out of date into build/. Sourced by run.sh and test.sh; "tests" as $1 adds the test tools.
+# Installs what the build needs (as root, from Debian's archive) and builds what is out of date
+# into build/. Run by run.sh and install.sh, which get the program and the stand-in taskbar
+# only; "tests" as $1 (test.sh) adds the test tools and libraries and builds everything.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,13 +17,24 @@ if [[ "${1:-}" == tests ]]; then
                dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel
                # The Windows stage: Qt's source unpacked for the cross build, the installer
                # compiler, the Russian locale for Wine, and fontTools for a Cyrillic-named font.
-               dpkg-dev xz-utils nsis locales python3-fonttools)
+               dpkg-dev xz-utils nsis locales python3-fonttools
+               # The commit test that traces the syncs of a save.
+               strace)
 fi
 
 source "$repo/tools/packages.sh"
 install_missing setup "${packages[@]}"
 
-if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TRAYFACE_CMAKE_ARGS:-}
+if [[ "${1:-}" == tests ]]; then
+    # A build folder configured by run.sh may have left the tests out; they are asked for here.
+    if [[ ! -f "$build/build.ninja" ]] || ! grep -qxE 'TRAYFACE_BUILD_TESTS:[A-Z]+=ON' "$build/CMakeCache.txt"; then
+        cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAYFACE_BUILD_TESTS=ON \
+            ${TRAYFACE_CMAKE_ARGS:-}
+    fi
+    cmake --build "$build"
+else
+    if [[ ! -f "$build/build.ninja" ]]; then
+        cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TRAYFACE_CMAKE_ARGS:-}
+    fi
+    cmake --build "$build" --target trayface trayface-standin-taskbar
 fi
-cmake --build "$build"

@@ -11,8 +11,10 @@ CommitReading readCommit(const CommitChoices& choices, const QLocale& locale)
     if (!choices.fontName)
         return { std::nullopt, kNoFontMessage };
     const std::optional<double> size = readFlooredNumber(choices.sizeText, locale);
-    if (!size || *size < std::numeric_limits<std::int16_t>::min() || *size > std::numeric_limits<std::int16_t>::max())
-        return { std::nullopt, kSizeOutOfRangeMessage };
+    if (!size || *size < std::numeric_limits<std::int16_t>::min())
+        return { std::nullopt, kSizeNotANumberMessage };
+    if (*size > std::numeric_limits<std::int16_t>::max())
+        return { std::nullopt, kSizeTooLargeMessage };
 
     SkinFont record;
     record.setName(*choices.fontName);

@@ -12,9 +12,11 @@ namespace editor {
 
 // The message when Apply or OK finds no font selected.
 inline const QString kNoFontMessage = QStringLiteral("Выберите шрифт!");
-// The message when the size box holds no number that fits the record's 16-bit size.
-inline const QString kSizeOutOfRangeMessage =
-    QStringLiteral("В поле «Размер» должно стоять число от -32768 до 32767.");
+// The messages when the size box holds no size the editor takes: no number at all (or one
+// below what the record holds), or a number above what the record holds. The editor takes 8
+// and up; the size rule has raised a smaller number to 8 before a commit reads the box.
+inline const QString kSizeNotANumberMessage = QStringLiteral("В поле «Размер» должно стоять число не меньше 8.");
+inline const QString kSizeTooLargeMessage = QStringLiteral("В поле «Размер» должно стоять число не больше 32767.");
 
 // What the editor's controls hold at a commit.
 struct CommitChoices {

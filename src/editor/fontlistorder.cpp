@@ -5,13 +5,20 @@
 
 namespace editor {
 
-int caseInsensitiveInsertRow(int count, const EntryText& entryText, const QString& name)
+QCollator fontListCollator()
+{
+    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+int sortedInsertRow(int count, const EntryText& entryText, const QString& name, const QCollator& order)
 {
     int low = 0;
     int high = count;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (QString::compare(entryText(middle), name, Qt::CaseInsensitive) <= 0)
+        if (order.compare(entryText(middle), name) <= 0)
             low = middle + 1;
         else
             high = middle;

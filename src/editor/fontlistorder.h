@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +11,13 @@ namespace editor {
 // Reads the text of entry `row` of a list.
 using EntryText = std::function<QString(int row)>;
 
-// The row at which `name` goes into a list of `count` entries sorted alphabetically without
-// regard to case: after every entry that is not greater than it, so equal names keep the order
-// they came in.
-int caseInsensitiveInsertRow(int count, const EntryText& entryText, const QString& name);
+// The font list's alphabetical order: the Russian one ("Ёлка" between "Ель" and "Жук", not
+// after "Я"), without regard to case.
+QCollator fontListCollator();
+
+// The row at which `name` goes into a list of `count` entries sorted by `order`: after every
+// entry that is not greater than it, so names equal in that order keep the order they came in.
+int sortedInsertRow(int count, const EntryText& entryText, const QString& name, const QCollator& order);
 
 // The first row whose text equals `name` without regard to case, or -1.
 int findIgnoringCase(int count, const EntryText& entryText, const QString& name);

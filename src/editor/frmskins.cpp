@@ -7,6 +7,7 @@
 #include "editor/checkvalue.h"
 #include "editor/commitreading.h"
 #include "editor/dialogcolorchooser.h"
+#include "editor/editorartwork.h"
 #include "editor/fontlistorder.h"
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
@@ -22,20 +23,16 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
 const QString kCheckBoxFontFamily = QStringLiteral("MS Sans Serif");
 constexpr double kCheckBoxFontPoints = 8.25;
-
-QCursor redArrowCursor()
-{
-    return QCursor(QPixmap(QStringLiteral(":/editor/images/redarrow.png")), 0, 0);
-}
 
 } // namespace
 
@@ -46,10 +43,7 @@ FrmSkins::FrmSkins(Session& session)
     , m_session(session)
 {
     setWindowTitle(QStringLiteral("Редактор стилей"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/editor/images/editor16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/editor/images/editor32.png"), QSize(32, 32));
-    setWindowIcon(icon);
+    setWindowIcon(editor::editorArtwork().windowIcon);
     setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
     toolkit::keepOffTaskbar(*this);
 
@@ -138,6 +132,13 @@ void FrmSkins::createSizeControls()
     // The arrows lie over the box's right end; typed digits stay clear of them.
     m_txtSize->setTextMargins(0, 0, toolkit::twipsToPixels(3720 - 3325), 0);
     connect(m_txtSize, &QLineEdit::textChanged, this, &FrmSkins::txtSize_Change);
+    // Enter and leaving the box finish the typing.
+    connect(m_txtSize, &QLineEdit::editingFinished, this, &FrmSkins::finishSizeTyping);
+
+    m_sizeTypingPause = new QTimer(this);
+    m_sizeTypingPause->setSingleShot(true);
+    m_sizeTypingPause->setInterval(editor::kSizeTypingPause);
+    connect(m_sizeTypingPause, &QTimer::timeout, this, &FrmSkins::sizeRule);
 
     m_txtSample = new QLineEdit(QStringLiteral("10:02:05"), this);
     m_txtSample->setObjectName(QStringLiteral("txtSample"));
@@ -146,34 +147,36 @@ void FrmSkins::createSizeControls()
 
 void FrmSkins::createArrows()
 {
-    const auto createArrow = [this](const QString& picture, const QRect& geometry) {
+    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const auto createArrow = [this, &artwork](const QImage& picture, const QRect& geometry) {
         auto* arrow = new toolkit::PictureBox(this);
         arrow->setGeometry(geometry);
         arrow->setAutoSize(true);
-        arrow->setPicture(QImage(picture));
-        arrow->setCursor(redArrowCursor());
+        arrow->setPicture(picture);
+        arrow->setCursor(artwork.redArrow);
         // The synthesised key of a press lands on the arrow, not in the size box.
         arrow->setFocusPolicy(Qt::ClickFocus);
         arrow->installEventFilter(this);
         return arrow;
     };
-    m_picUp = createArrow(QStringLiteral(":/editor/images/up.png"), toolkit::twipsRect(3325, 2400, 255, 150));
-    m_picDown = createArrow(QStringLiteral(":/editor/images/down.png"), toolkit::twipsRect(3325, 2560, 255, 150));
+    m_picUp = createArrow(artwork.upArrow, toolkit::twipsRect(3325, 2400, 255, 150));
+    m_picDown = createArrow(artwork.downArrow, toolkit::twipsRect(3325, 2560, 255, 150));
     connect(m_picUp, &toolkit::PictureBox::clicked, this, &FrmSkins::picUp_Click);
     connect(m_picDown, &toolkit::PictureBox::clicked, this, &FrmSkins::picDown_Click);
 }
 
 void FrmSkins::createButtons()
 {
-    const auto createButton = [this](const QString& picture, const QRect& geometry) {
-        auto* button = new toolkit::ImageButton(QPixmap(picture), this);
+    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const auto createButton = [this, &artwork](const QPixmap& picture, const QRect& geometry) {
+        auto* button = new toolkit::ImageButton(picture, this);
         button->setGeometry(geometry);
-        button->setCursor(redArrowCursor());
+        button->setCursor(artwork.redArrow);
         return button;
     };
-    m_Image1 = createButton(QStringLiteral(":/editor/images/button_cancel.png"), toolkit::twipsRect(1440, 2880, 1125, 345));
-    m_imgApply = createButton(QStringLiteral(":/editor/images/button_apply.png"), toolkit::twipsRect(2760, 2880, 1125, 345));
-    m_imgOk = createButton(QStringLiteral(":/editor/images/button_ok.png"), toolkit::twipsRect(3960, 2880, 1125, 345));
+    m_Image1 = createButton(artwork.cancelButton, toolkit::twipsRect(1440, 2880, 1125, 345));
+    m_imgApply = createButton(artwork.applyButton, toolkit::twipsRect(2760, 2880, 1125, 345));
+    m_imgOk = createButton(artwork.okButton, toolkit::twipsRect(3960, 2880, 1125, 345));
     connect(m_Image1, &toolkit::ImageButton::clicked, this, &FrmSkins::Image1_Click);
     connect(m_imgApply, &toolkit::ImageButton::clicked, this, &FrmSkins::imgApply_Click);
     connect(m_imgOk, &toolkit::ImageButton::clicked, this, &FrmSkins::imgOk_Click);
@@ -196,14 +199,10 @@ void FrmSkins::load()
 void FrmSkins::fillFontList()
 {
     // Every screen font family once, position 0 included; an empty name never becomes an entry.
-    for (const QString& family : editor::screenFontFamilies())
-        addFontEntry(family);
-}
-
-void FrmSkins::addFontEntry(const QString& name)
-{
+    const QCollator order = editor::fontListCollator();
     const auto entryText = [this](int row) { return m_lstFonts->item(row)->text(); };
-    m_lstFonts->insertItem(editor::caseInsensitiveInsertRow(m_lstFonts->count(), entryText, name), name);
+    for (const QString& family : editor::screenFontFamilies())
+        m_lstFonts->insertItem(editor::sortedInsertRow(m_lstFonts->count(), entryText, family, order), family);
 }
 
 int FrmSkins::lstFontsListIndex() const
@@ -287,6 +286,27 @@ void FrmSkins::chkItalic_Click()
 
 void FrmSkins::txtSize_Change()
 {
+    // What the user types is read once the typing is finished: "10" typed key by key is
+    // never "1". What the editor writes itself (the stored size, an arrow's step, the rule's
+    // own "8") is finished already.
+    if (m_txtSize->isModified()) {
+        m_sizeTypingPause->start();
+        return;
+    }
+    m_sizeTypingPause->stop();
+    sizeRule();
+}
+
+void FrmSkins::finishSizeTyping()
+{
+    if (!m_sizeTypingPause->isActive())
+        return;
+    m_sizeTypingPause->stop();
+    sizeRule();
+}
+
+void FrmSkins::sizeRule()
+{
     using Kind = editor::SizeRuleStep::Kind;
     editor::SizeRuleStep step = editor::sizeRuleStep(m_txtSize->text(), numberLocale());
     if (step.kind == Kind::RaiseToMinimum) {
@@ -301,12 +321,14 @@ void FrmSkins::txtSize_Change()
 
 void FrmSkins::picUp_Click()
 {
+    finishSizeTyping();
     if (const std::optional<QString> text = editor::upArrowText(m_txtSize->text(), numberLocale()))
         m_txtSize->setText(*text);
 }
 
 void FrmSkins::picDown_Click()
 {
+    finishSizeTyping();
     if (const std::optional<QString> text = editor::downArrowText(m_txtSize->text(), numberLocale()))
         m_txtSize->setText(*text);
 }
@@ -350,7 +372,11 @@ void FrmSkins::picColor_Click()
             m_ownColorChooser = std::make_unique<editor::DialogColorChooser>();
         chooser = m_ownColorChooser.get();
     }
-    if (const std::optional<std::uint32_t> color = chooser->chooseColor(this))
+    const std::optional<std::uint32_t> color = chooser->chooseColor(this);
+    // Some window managers give the focus back to no window once the dialog has gone.
+    raise();
+    activateWindow();
+    if (color)
         setPicColorBackColor(std::int32_t(*color));
 }
 
@@ -359,6 +385,7 @@ void FrmSkins::imgApply_Click()
     toolkit::PictureBox* clockFace = face();
     if (clockFace == nullptr)
         return; // the clock window is loaded first and never unloaded
+    finishSizeTyping();
     const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
     editor::CommitChoices choices;
     if (!selected.isEmpty())
@@ -398,6 +425,15 @@ void FrmSkins::unloadSelf()
 {
     if (m_session.frmSkins.widget() == this)
         m_session.frmSkins.unload();
+}
+
+void FrmSkins::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Image1_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmSkins::closeEvent(QCloseEvent* event)

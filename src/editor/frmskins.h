@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTimer;
 class Session;
 namespace toolkit {
 class PictureBox;
@@ -49,6 +50,8 @@ public:
     QLineEdit& txtSize() const { return *m_txtSize; }
     toolkit::PictureBox& picUp() const { return *m_picUp; }
     toolkit::PictureBox& picDown() const { return *m_picDown; }
+    // Runs out when the typing in the size box pauses; the size rule then reads the box.
+    QTimer& sizeTypingPause() const { return *m_sizeTypingPause; }
     QLineEdit& txtSample() const { return *m_txtSample; }
     toolkit::ImageButton& Image1() const { return *m_Image1; }
     toolkit::ImageButton& imgApply() const { return *m_imgApply; }
@@ -68,6 +71,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc, wherever the focus is in the window, acts as the cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createLabels();
@@ -80,7 +85,6 @@ private:
     QLabel* createLabel(const QString& caption, const QRect& geometry);
 
     void fillFontList();
-    void addFontEntry(const QString& name);
     void setPicColorBackColor(std::int32_t value);
     void writeSizeText(const QString& text);
     void setSampleFont(const std::function<void(QFont&)>& change);
@@ -95,6 +99,9 @@ private:
     void chkBold_Click();
     void chkItalic_Click();
     void txtSize_Change();
+    // The size rule now, when typed text waits for it.
+    void finishSizeTyping();
+    void sizeRule();
     void picUp_Click();
     void picDown_Click();
     void arrow_MouseDown(toolkit::PictureBox& arrow);
@@ -118,6 +125,7 @@ private:
     QCheckBox* m_chkItalic = nullptr;
     QCheckBox* m_chkBold = nullptr;
     QLineEdit* m_txtSize = nullptr;
+    QTimer* m_sizeTypingPause = nullptr;
     toolkit::PictureBox* m_picUp = nullptr;
     toolkit::PictureBox* m_picDown = nullptr;
     toolkit::PictureBox* m_doubleClickedArrow = nullptr; // until the release of its double-click

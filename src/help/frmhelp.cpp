@@ -9,6 +9,9 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
 
 namespace {
 
@@ -41,6 +44,17 @@ FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
     m_wbHelp = new help::HelpView(startPage(), this);
     m_wbHelp->setObjectName(QStringLiteral("wbHelp"));
     m_wbHelp->setGeometry(toolkit::twipsRect(0, 480, 6975, 5895));
+
+    // Beside the pictures, in the strip above the page.
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setGeometry(toolkit::twipsRect(2040, 0, 4830, 480));
+    m_lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblStatus->setTextFormat(Qt::PlainText);
+    connect(m_wbHelp, &help::HelpView::statusChanged, this, &FrmHelp::showStatus);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     m_browser = m_substitute ? m_substitute.get() : static_cast<help::HelpBrowser*>(m_wbHelp);
 }
@@ -92,6 +106,16 @@ void FrmHelp::imgHome_Click()
 {
     // A new navigation to the help's own start page, not a step back through the history.
     m_browser->Navigate(startPage());
+}
+
+void FrmHelp::showStatus(const QString& text)
+{
+    // Each line cut to the width, the address in its middle, so that both ends stay readable.
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = m_lblStatus->fontMetrics().elidedText(line, Qt::ElideMiddle, m_lblStatus->width());
+    m_lblStatus->setText(lines.join(u'\n'));
+    m_lblStatus->setToolTip(text);
 }
 
 void FrmHelp::closeEvent(QCloseEvent* event)

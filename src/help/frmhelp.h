@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QLabel;
 class QTextBrowser;
 class Session;
 namespace help {
@@ -35,6 +36,8 @@ public:
     toolkit::ImageButton& imgForward() const { return *m_imgForward; }
     toolkit::ImageButton& imgHome() const { return *m_imgHome; }
     QTextBrowser& wbHelp() const;
+    // Says what became of a link that the view did not open itself.
+    QLabel& lblStatus() const { return *m_lblStatus; }
 
     void imgBack_Click();
     void imgForward_Click();
@@ -44,6 +47,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showStatus(const QString& text);
     toolkit::ImageButton* createImage(double leftTwips, const QString& picture, const QString& toolTip);
 
     Session& m_session;
@@ -51,6 +55,7 @@ private:
     toolkit::ImageButton* m_imgForward = nullptr;
     toolkit::ImageButton* m_imgHome = nullptr;
     help::HelpView* m_wbHelp = nullptr;
+    QLabel* m_lblStatus = nullptr;
     std::unique_ptr<help::HelpBrowser> m_substitute;
     help::HelpBrowser* m_browser = nullptr;
 };

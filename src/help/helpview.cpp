@@ -1,18 +1,56 @@
 #include "help/helpview.h"
 
+#include "help/linkpolicy.h"
 #include "help/missingpage.h"
+#include "help/pageshape.h"
+#include "platform/readregularfile.h"
+#include "toolkit/nativepath.h"
 
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 
 namespace help {
+namespace {
+
+// A valid but empty answer: with none at all the document would open the file itself.
+QVariant nothing()
+{
+    return QVariant(QByteArray());
+}
+
+} // namespace
+
+QVariant HelpView::picture(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size comes from the header, before any pixel is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxHelpPictureSide || size.height() > kMaxHelpPictureSide)
+        return nothing();
+    const qint64 pixels = qint64 { size.width() } * size.height();
+    if (m_picturePixels + pixels > kMaxHelpPagePixels)
+        return nothing();
+    m_picturePixels += pixels;
+    const QImage image = reader.read();
+    return image.isNull() ? nothing() : QVariant(image);
+}
 
 HelpView::HelpView(const QString& startPage, QWidget* parent)
     : QTextBrowser(parent)
     , m_startPage(QUrl::fromLocalFile(QDir::fromNativeSeparators(startPage)))
+    , m_helpFolder(QFileInfo(QDir::fromNativeSeparators(startPage)).absolutePath())
 {
-    setOpenLinks(true);
-    setOpenExternalLinks(true);
+    // Links come to followLink; the browser itself opens none of them.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HelpView::followLink);
 }
 
 void HelpView::Navigate(const QString& path)
@@ -35,17 +73,92 @@ void HelpView::GoForward()
     forward();
 }
 
+void HelpView::followLink(const QUrl& link)
+{
+    const QUrl target = source().resolved(link);
+    const QString address = target.toDisplayString();
+    switch (linkAction(target, m_helpFolder)) {
+    case LinkAction::ShowInView:
+        setSource(target);
+        return;
+    case LinkAction::OpenOutside:
+        emit statusChanged(QDesktopServices::openUrl(target)
+                ? QStringLiteral("Открыто во внешней программе:\n%1").arg(address)
+                : QStringLiteral("Не удалось открыть:\n%1").arg(address));
+        return;
+    case LinkAction::Refuse:
+        emit statusChanged(QStringLiteral("Справка не открывает эту ссылку:\n%1").arg(address));
+        return;
+    }
+}
+
+void HelpView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
+{
+    emit statusChanged(QString());
+    m_picturePixels = 0;
+    // Every page of the help is HTML, whatever its name ends with.
+    QTextBrowser::doSetSource(name, type == QTextDocument::UnknownResource ? QTextDocument::HtmlResource : type);
+}
+
 QVariant HelpView::loadResource(int type, const QUrl& name)
 {
-    // Only regular files are read: a pipe or a device among the pages would block the viewer.
-    if (name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile()) {
-        // An empty but valid answer, or the document would open the file itself.
-        if (type != QTextDocument::HtmlResource)
-            return QVariant(QByteArray());
-        const bool isStartPage = name.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == m_startPage;
-        return missingPageNote(QDir::toNativeSeparators(name.toLocalFile()), isStartPage);
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (url.isLocalFile() && url.host().isEmpty())
+        return loadLocal(type, url);
+    if (type == QTextDocument::HtmlResource)
+        return refusedPageNote(url.toDisplayString(), PageRefusal::OutsideHelp);
+    return nothing();
+}
+
+QVariant HelpView::loadLocal(int type, const QUrl& url)
+{
+    const bool isPage = type == QTextDocument::HtmlResource;
+    const QString path = url.toLocalFile();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const auto refuse = [&](PageRefusal why) { return isPage ? QVariant(refusedPageNote(shownPath, why)) : nothing(); };
+
+    // Inside the folder by name, and where its links lead as well.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!isInsideFolder(path, m_helpFolder)
+        || (!canonical.isEmpty() && !isInsideFolder(canonical, QFileInfo(m_helpFolder).canonicalFilePath())))
+        return refuse(PageRefusal::OutsideHelp);
+
+    const platform::RegularFileContents file = platform::readRegularFile(toolkit::nativePath(path), kMaxHelpFileBytes);
+    switch (file.outcome) {
+    case platform::RegularRead::Read:
+        break;
+    case platform::RegularRead::TooLarge:
+        return refuse(PageRefusal::TooLarge);
+    case platform::RegularRead::OpenFailed:
+    case platform::RegularRead::NotRegular:
+    case platform::RegularRead::ReadFailed:
+        if (!isPage)
+            return nothing();
+        return missingPageNote(shownPath, url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == m_startPage);
     }
-    return QTextBrowser::loadResource(type, name);
+
+    QByteArray bytes(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
+    if (type == QTextDocument::ImageResource)
+        return picture(bytes);
+    if (type == QTextDocument::StyleSheetResource) {
+        // Matched against every element of the page: only as much as the page leaves room for.
+        if (bytes.size() > m_styleSheetAllowance)
+            return nothing();
+        m_styleSheetAllowance -= bytes.size();
+    }
+    if (isPage) {
+        const PageShape shape = measurePage(bytes);
+        switch (judgePage(shape)) {
+        case PageFit::Fits:
+            break;
+        case PageFit::TooDeep:
+            return refuse(PageRefusal::TooDeep);
+        case PageFit::TooComplex:
+            return refuse(PageRefusal::TooComplex);
+        }
+        m_styleSheetAllowance = styleSheetAllowance(shape);
+    }
+    return bytes;
 }
 
 } // namespace help

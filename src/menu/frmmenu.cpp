@@ -4,6 +4,7 @@
 #include "menu/maketopmost.h"
 #include "menu/menucommandtable.h"
 #include "menu/menucommands.h"
+#include "menu/menukeys.h"
 #include "menu/menulayout.h"
 #include "menu/menuplacement.h"
 #include "menu/pointerrule.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -94,6 +96,7 @@ void FrmMenu::lblLab_MouseMove(int index)
     for (QLabel* label : m_lblLab)
         setLabelColors(*label, toolkit::kWhite, toolkit::kSystemHighlight);
     setLabelColors(lblLab(index), toolkit::kSystemHighlight, toolkit::kWhite);
+    m_litLabel = index;
 }
 
 void FrmMenu::lblLab_MouseUp(int index)
@@ -136,6 +139,30 @@ bool FrmMenu::eventFilter(QObject* watched, QEvent* event)
             lblLab_MouseUp(index);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmMenu::keyPressEvent(QKeyEvent* event)
+{
+    // The labels take no focus: the keys reach the window itself.
+    const int labelCount = static_cast<int>(m_lblLab.size());
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        unloadMe();
+        return;
+    case Qt::Key_Up:
+        lblLab_MouseMove(menu::labelAfterArrow(m_litLabel, -1, labelCount));
+        return;
+    case Qt::Key_Down:
+        lblLab_MouseMove(menu::labelAfterArrow(m_litLabel, +1, labelCount));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_litLabel >= 0)
+            lblLab_MouseUp(m_litLabel); // as a click on the label would
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 int FrmMenu::labelIndexOf(const QObject* object) const

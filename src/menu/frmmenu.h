@@ -38,6 +38,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc closes the menu; Up and Down move the highlight; Enter runs the lit label's command.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -48,6 +50,7 @@ private:
     Session& m_session;
     const menu::MenuLayout m_layout;
     std::array<QLabel*, 5> m_lblLab {};
+    int m_litLabel = -1; // the label last highlighted, -1 for none
     QTimer* m_tmr = nullptr;
     QPixmap m_image1;
     menu::MenuSide m_side = menu::MenuSide::AbovePointer;

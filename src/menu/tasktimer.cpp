@@ -1,35 +1,71 @@
 #include "menu/tasktimer.h"
 
+#include "platform/openfile.h"
 #include "toolkit/ansicodepage.h"
 #include "toolkit/apppath.h"
+#include "toolkit/nativepath.h"
 
 #ifdef _WIN32
 #include "platform/winsystem.h"
 #endif
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace menu {
 
 QString taskTimerProgram(const QByteArray& timerFileContent)
 {
-    const QString folder = toolkit::AnsiCodePage::system().decode(timerFileContent);
+    const QString folder = toolkit::decodeHandWrittenText(timerFileContent);
     return folder + QDir::separator() + QStringLiteral("Timer.exe");
+}
+
+QString startedProgramPath(const QString& program, const QString& appDir)
+{
+    if (QDir::isAbsolutePath(program))
+        return program;
+#ifdef _WIN32
+    // From the root of the current drive: no relative path either.
+    if (program.startsWith(u'\\') || program.startsWith(u'/'))
+        return program;
+#endif
+    // Not cleaned: the path stays exactly as the file gives it, only put after the folder.
+    return appDir + QDir::separator() + program;
 }
 
 namespace {
 
-// A path as a message shows it: one that no folder could have is shortened in its middle,
-// so the box stays readable and quick to lay out.
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+// A path as a message shows it: control characters by their names in angle brackets (<NUL>,
+// <LF>, <U+001B>), which every font can draw and no Windows file name holds, and one that no
+// folder could have shortened in its middle, so the box stays readable and quick to lay out.
 QString shownPath(const QString& path)
 {
     constexpr qsizetype kKept = 160;
-    if (path.size() <= 2 * kKept)
-        return path;
-    return path.left(kKept) + QStringLiteral("…") + path.right(kKept);
+    const QString cut = path.size() <= 2 * kKept ? path : path.left(kKept) + QStringLiteral("…") + path.right(kKept);
+    QString shown;
+    shown.reserve(cut.size());
+    for (const QChar c : cut) {
+        if (!isControl(c))
+            shown += c;
+        else if (c == u'\0')
+            shown += QStringLiteral("<NUL>");
+        else if (c == u'\t')
+            shown += QStringLiteral("<TAB>");
+        else if (c == u'\n')
+            shown += QStringLiteral("<LF>");
+        else if (c == u'\r')
+            shown += QStringLiteral("<CR>");
+        else
+            shown += QStringLiteral("<U+%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    }
+    return shown;
 }
 
 // Without arguments, in this process's working directory, never through a shell; the process
@@ -48,22 +84,31 @@ bool startProgram(const QString& program)
 std::optional<QString> launchTaskTimer(const QString& appDir)
 {
     const QString timerFile = toolkit::appPath(appDir, toolkit::kTimerFile);
-    QFile file(timerFile);
-    if (!file.exists())
+    // Only a regular file, opened without waiting: a pipe or a device in its place would block
+    // the clock's only thread or never end.
+    const platform::FileContent read = platform::readWholeFile(toolkit::nativePath(timerFile), std::size_t(kTimerFileLimit));
+    switch (read.error) {
+    case platform::FileError::None:
+        break;
+    case platform::FileError::NotFound:
         return QStringLiteral("Не найден файл с папкой таймера задач:\n%1").arg(timerFile);
-    const QString unreadable = QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
-    // A pipe or a device in its place would block the clock's only thread.
-    if (!QFileInfo(timerFile).isFile() || !file.open(QIODevice::ReadOnly))
-        return unreadable;
-    const QByteArray content = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed)
-        return unreadable;
+    case platform::FileError::TooLarge:
+        return QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1\nФайл длиннее %2 байт.")
+            .arg(timerFile)
+            .arg(kTimerFileLimit);
+    default:
+        return QStringLiteral("Не удалось прочитать файл с папкой таймера задач:\n%1").arg(timerFile);
+    }
 
-    const QString program = taskTimerProgram(content);
+    const QString program = startedProgramPath(
+        taskTimerProgram(QByteArray(read.bytes.data(), qsizetype(read.bytes.size()))), appDir);
+    const QString failed = QStringLiteral("Не удалось запустить таймер задач:\n%1").arg(shownPath(program));
+    // The system takes a path up to its first NUL, so the rest would name another program;
+    // other control characters belong in no folder's name a person gave.
+    if (std::any_of(program.cbegin(), program.cend(), isControl))
+        return failed + QStringLiteral("\nВ пути есть управляющие символы.");
     if (!startProgram(program))
-        return QStringLiteral("Не удалось запустить таймер задач:\n%1").arg(shownPath(program));
+        return failed;
     return std::nullopt;
 }
 

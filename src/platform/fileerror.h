@@ -21,6 +21,8 @@ enum class FileError {
     AccessDenied, // permissions, a read-only medium or attribute, a file held by another
     DiskFull,
     Io,
+    NotRegular,   // a folder, pipe, device or socket, or a file the kernel makes up (/proc, /sys)
+    TooLarge,     // more bytes than the reader takes
     Other,
 };
 

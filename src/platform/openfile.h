@@ -5,6 +5,9 @@
 
 #include "platform/fileerror.h"
 
+#include <cstddef>
+#include <string>
+
 namespace platform {
 
 struct OpenedFile {
@@ -12,8 +15,19 @@ struct OpenedFile {
     FileError error = FileError::None;
 };
 
-// Opens an existing file for reading.
+// Opens an existing regular file for reading, following links. Never waits: a pipe without a
+// writer, a device, a folder or a socket is refused with NotRegular, as is a file the kernel
+// makes up as it is read (/proc, /sys), whose size says nothing of what a read returns.
 OpenedFile openForReading(const NativePath& path);
+
+struct FileContent {
+    std::string bytes;
+    FileError error = FileError::None;
+};
+
+// The whole content of a regular file (opened as openForReading does) of at most limit bytes;
+// a longer one is refused with TooLarge, having read at most one byte past the limit.
+FileContent readWholeFile(const NativePath& path, std::size_t limit);
 
 // Creates path, which must not exist yet, as an empty file open for writing.
 OpenedFile createNew(const NativePath& path);

@@ -4,11 +4,15 @@
 set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(trayface_platform STATIC
+    ${TRAYFACE_PLATFORM_DIR}/display.h
+    ${TRAYFACE_PLATFORM_DIR}/boundedread.h
     ${TRAYFACE_PLATFORM_DIR}/fileerror.h
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
     ${TRAYFACE_PLATFORM_DIR}/openfile.h
+    ${TRAYFACE_PLATFORM_DIR}/readregularfile.h
     ${TRAYFACE_PLATFORM_DIR}/replacefile.h
     ${TRAYFACE_PLATFORM_DIR}/session.h
+    ${TRAYFACE_PLATFORM_DIR}/sessionlock.h
     ${TRAYFACE_PLATFORM_DIR}/toolwindow.h
     ${TRAYFACE_PLATFORM_DIR}/wallclock.h
     ${TRAYFACE_PLATFORM_DIR}/winsystem.h
@@ -33,26 +37,32 @@ if(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/readregularfile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/sessionlock_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp)
 else()
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.h
         ${TRAYFACE_PLATFORM_DIR}/posix/openfile_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/readregularfile_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp
-        ${TRAYFACE_PLATFORM_DIR}/posix/session_posix.cpp)
+        ${TRAYFACE_PLATFORM_DIR}/posix/session_posix.cpp
+        ${TRAYFACE_PLATFORM_DIR}/posix/sessionlock_posix.cpp)
 endif()
 
 if(TRAYFACE_PLATFORM STREQUAL "dummy")
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/dummy/create_dummy.cpp
+        ${TRAYFACE_PLATFORM_DIR}/dummy/display_none.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
     set(TRAYFACE_PLATFORM_BACKEND dummy)
 elseif(WIN32)
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/dummy/display_none.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
     target_link_libraries(trayface_platform PUBLIC user32)
     set(TRAYFACE_PLATFORM_BACKEND win)
@@ -73,6 +83,7 @@ else()
             "with -DTRAYFACE_PLATFORM=dummy.")
     endif()
     target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/x11/display_x11.cpp
         ${TRAYFACE_PLATFORM_DIR}/x11/nativewindows_x11.cpp
         ${TRAYFACE_PLATFORM_DIR}/x11/toolwindow_x11.cpp)
     target_link_libraries(trayface_platform PRIVATE PkgConfig::TRAYFACE_XCB)

@@ -20,7 +20,8 @@ public:
     // Appends the bytes to the replacement.
     virtual FileError write(std::string_view bytes) = 0;
 
-    // Puts what was written on the disk and renames the replacement over its target. The
+    // Puts what was written on the disk, renames the replacement over its target and puts the
+    // rename on the disk too, so that a power cut after a commit keeps the new content. The
     // replacement is closed afterwards whatever the outcome; after a failure its file is gone.
     virtual FileError commit() = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/openfile.h"
 #include "platform/replacefile.h"
 #include "toolkit/failure.h"
+#include "toolkit/nativepath.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,20 +16,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using toolkit::AppError;
 using toolkit::Failure;
+using toolkit::nativePath;
 
 namespace skin {
 namespace {
-
-// Only a regular file, or a link to one, is opened: opening a named pipe blocks until a
-// writer comes, and a device may never end.
-void requireRegularFile(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        throw AppError(Failure::FileAccess, path);
-}
 
 // A save writes its new content as "<name>.trayface-save-<tag>" beside the file and renames
 // it into place. No other program makes names of that shape, so the start-up's clean-up
@@ -36,15 +31,6 @@ void requireRegularFile(const QString& path)
 const QString kReplacementInfix = QStringLiteral(".trayface-save-");
 constexpr qsizetype kReplacementTagLength = 8;
 constexpr char kTagCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-platform::NativePath nativePath(const QString& path)
-{
-#ifdef _WIN32
-    return QDir::toNativeSeparators(path).toStdWString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
 
 // A save through a link replaces the file the link names, as far as the links go, and keeps
 // the link.
@@ -87,6 +73,9 @@ Failure failureOf(platform::FileError error, const QString& path)
         return Failure::DiskFull;
     case platform::FileError::Io:
         return Failure::DeviceIo;
+    case platform::FileError::TooLarge:
+        return Failure::BadRecordLength;
+    case platform::FileError::NotRegular:
     case platform::FileError::None:
     case platform::FileError::Exists:
     case platform::FileError::Other:
@@ -134,68 +123,121 @@ void replaceFile(const QString& path, const QByteArray& content)
         throw AppError(failureOf(error, target), path);
 }
 
+// An allocation that fails while a file is read or written ends in the file's error box, as
+// any other failure of it does, never in an abort.
+template <typename Action>
+auto reportingMemoryFailures(const QString& path, Action action) -> decltype(action())
+{
+    try {
+        return action();
+    } catch (const std::bad_alloc&) {
+        throw AppError(Failure::OutOfMemory, path);
+    }
+}
+
+// The record and what follows it, which a save keeps; a longer file is refused unread.
+QByteArray readRecordBytes(const QString& path)
+{
+    const platform::FileContent read = platform::readWholeFile(nativePath(path), std::size_t(kRecordFileLimit));
+    if (read.error == platform::FileError::TooLarge)
+        throw AppError(Failure::BadRecordLength, path,
+            QStringLiteral("Файл длиннее %1 байт: запись занимает %2 байт, после неё хранится не больше %3 байт.")
+                .arg(kRecordFileLimit)
+                .arg(kRecordSize)
+                .arg(kRecordFileLimit - kRecordSize));
+    if (read.error != platform::FileError::None)
+        throw AppError(failureOf(read.error, path), path);
+    return QByteArray(read.bytes.data(), qsizetype(read.bytes.size()));
+}
+
+// What the decoded picture would take in memory, from its header alone: its size and the pixel
+// format the reader gives it (32 bits a pixel where the reader does not say).
+struct PictureHeader {
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+
+    qint64 decodedBytes() const
+    {
+        const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+        const qint64 bytesPerLine = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
+        return bytesPerLine * size.height();
+    }
+};
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+QString tooLargeDetail(const PictureHeader& header)
+{
+    return QStringLiteral("Изображение %1 × %2 точек слишком велико: в памяти оно заняло бы %3 МБ, допустимо не больше %4 МБ.")
+        .arg(header.size.width())
+        .arg(header.size.height())
+        .arg((header.decodedBytes() + kMegabyte - 1) / kMegabyte)
+        .arg(kPictureMemoryLimitMB);
+}
+
 } // namespace
 
 SkinFont readRecordFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        openFile(file, path, QIODevice::WriteOnly);
-        file.close();
-        return decodeRecord({});
-    }
-    requireRegularFile(path);
-    openFile(file, path, QIODevice::ReadOnly);
-    const QByteArray bytes = file.read(kRecordSize);
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-        throw AppError(Failure::DeviceIo, path);
-    return decodeRecord(bytes);
+    return reportingMemoryFailures(path, [&] {
+        if (!QFile::exists(path)) {
+            QFile file;
+            openFile(file, path, QIODevice::WriteOnly);
+            return decodeRecord({});
+        }
+        return decodeRecord(readRecordBytes(path));
+    });
 }
 
 void writeRecordFile(const QString& path, const SkinFont& record)
 {
-    QByteArray content;
-    if (QFile existing(path); existing.exists()) {
-        requireRegularFile(path);
-        openFile(existing, path, QIODevice::ReadOnly);
-        content = existing.readAll();
-        if (existing.error() != QFileDevice::NoError)
-            throw AppError(Failure::DeviceIo, path);
-    }
-    const QByteArray bytes = encodeRecord(record);
-    if (content.size() < kRecordSize)
-        content.resize(kRecordSize);
-    std::memcpy(content.data(), bytes.constData(), kRecordSize);
-    replaceFile(path, content);
+    reportingMemoryFailures(path, [&] {
+        QByteArray content = QFile::exists(path) ? readRecordBytes(path) : QByteArray();
+        const QByteArray bytes = encodeRecord(record);
+        if (content.size() < kRecordSize)
+            content.resize(kRecordSize);
+        std::memcpy(content.data(), bytes.constData(), kRecordSize);
+        replaceFile(path, content);
+    });
 }
 
 QImage readPictureFile(const QString& path)
 {
-    if (!QFileInfo::exists(path))
-        throw AppError(failureOf(platform::FileError::NotFound, path), path);
-    requireRegularFile(path);
-    QFile file;
-    openFile(file, path, QIODevice::ReadOnly);
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        if (reader.error() == QImageReader::DeviceError)
-            throw AppError(Failure::DeviceIo, path);
-        throw AppError(Failure::InvalidPicture, path);
-    }
-    return picture;
+    return reportingMemoryFailures(path, [&] {
+        QFile file;
+        openFile(file, path, QIODevice::ReadOnly);
+        QImageReader reader(&file);
+        reader.setDecideFormatFromContent(true);
+        reader.setAllocationLimit(kPictureMemoryLimitMB);
+        // A picture too large to hold is told by its header, before any of it is decoded.
+        const PictureHeader header { reader.size(), reader.imageFormat() };
+        if (header.size.isValid() && header.decodedBytes() > kPictureMemoryLimitMB * kMegabyte)
+            throw AppError(Failure::OutOfMemory, path, tooLargeDetail(header));
+        QImage picture = reader.read();
+        if (picture.isNull()) {
+            if (reader.error() == QImageReader::DeviceError)
+                throw AppError(Failure::DeviceIo, path);
+            // A decoder that found no room for the picture says no more than of a damaged one;
+            // when a picture of its size cannot even be made, memory was the cause.
+            if (header.size.isValid() && QImage(header.size, QImage::Format_ARGB32).isNull())
+                throw AppError(Failure::OutOfMemory, path);
+            throw AppError(Failure::InvalidPicture, path);
+        }
+        return picture;
+    });
 }
 
 void writePictureFile(const QString& path, const QImage& picture)
 {
-    QByteArray content;
-    QBuffer buffer(&content);
-    buffer.open(QIODevice::WriteOnly);
-    // Opaque RGB, so that the BMP writer stores 24 bits per pixel.
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-        throw AppError(Failure::InvalidPicture, path);
-    replaceFile(path, content);
+    reportingMemoryFailures(path, [&] {
+        QByteArray content;
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::WriteOnly);
+        // Opaque RGB, so that the BMP writer stores 24 bits per pixel.
+        if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+            throw AppError(Failure::InvalidPicture, path);
+        replaceFile(path, content);
+    });
 }
 
 void removeUnfinishedSaves(const QStringList& paths)

@@ -19,13 +19,15 @@ QString SkinFont::nameField() const
 
 QString SkinFont::trimmedName() const
 {
-    // Only spaces are trimmed: a field of NULs from an empty record stays as it is.
+    // NULs pad as spaces do: a name from a double-byte code page decodes to fewer characters
+    // than the field holds, and the empty record is NULs alone. No other character is padding.
+    const auto isPadding = [](QChar c) { return c == u' ' || c == u'\0'; };
     QString name = nameField();
     qsizetype begin = 0;
     qsizetype end = name.size();
-    while (begin < end && name[begin] == u' ')
+    while (begin < end && isPadding(name[begin]))
         ++begin;
-    while (end > begin && name[end - 1] == u' ')
+    while (end > begin && isPadding(name[end - 1]))
         --end;
     return name.mid(begin, end - begin);
 }

@@ -24,7 +24,7 @@ struct SkinFont {
     void setName(const QString& name);
     // The whole field, padding included.
     QString nameField() const;
-    // The field without leading and trailing spaces.
+    // The field without the spaces and NULs that pad it at either end.
     QString trimmedName() const;
 
     friend bool operator==(const SkinFont&, const SkinFont&) = default;

@@ -74,4 +74,15 @@ std::optional<char> AnsiCodePage::encodeCharacter(QStringView character) const
     return encoded[0];
 }
 
+QString decodeHandWrittenText(QByteArrayView bytes)
+{
+#ifndef _WIN32
+    if (bytes.isValidUtf8()) {
+        constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+        return QString::fromUtf8(bytes.startsWith(kByteOrderMark) ? bytes.sliced(kByteOrderMark.size()) : bytes);
+    }
+#endif
+    return AnsiCodePage::system().decode(bytes);
+}
+
 } // namespace toolkit

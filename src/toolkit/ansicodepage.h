@@ -36,4 +36,9 @@ private:
     QByteArray m_qtName; // empty: the Windows system's own
 };
 
+// The text of a file that people write by hand (Data\Timer.txt). On Windows it is in the ANSI
+// code page. Elsewhere text editors save UTF-8: the bytes are read as UTF-8 (without the mark
+// some put first) when they are valid UTF-8, and as the program's code page otherwise.
+QString decodeHandWrittenText(QByteArrayView bytes);
+
 } // namespace toolkit

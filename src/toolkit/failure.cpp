@@ -17,6 +17,8 @@ QString failureDescription(Failure failure)
     switch (failure) {
     case Failure::NoCodePage:
         return QStringLiteral("Нет преобразования текста для кодовой страницы");
+    case Failure::OutOfMemory:
+        return QStringLiteral("Недостаточно памяти");
     case Failure::FileNotFound:
         return QStringLiteral("Файл не найден");
     case Failure::DeviceIo:
@@ -25,6 +27,8 @@ QString failureDescription(Failure failure)
         return QStringLiteral("Диск заполнен");
     case Failure::PermissionDenied:
         return QStringLiteral("Отказано в доступе");
+    case Failure::BadRecordLength:
+        return QStringLiteral("Неверная длина записи");
     case Failure::FileAccess:
         return QStringLiteral("Ошибка доступа к файлу");
     case Failure::PathNotFound:
@@ -35,18 +39,22 @@ QString failureDescription(Failure failure)
     return QStringLiteral("Неизвестная ошибка");
 }
 
-AppError::AppError(Failure failure, QString path)
+AppError::AppError(Failure failure, QString path, QString detail)
     : std::runtime_error("trayface failure")
     , m_failure(failure)
     , m_path(std::move(path))
+    , m_detail(std::move(detail))
 {
 }
 
 QString AppError::message() const
 {
-    return QStringLiteral("Ошибка %1: %2\n%3")
-        .arg(failureNumber(m_failure))
-        .arg(failureDescription(m_failure), m_path);
+    QString text = QStringLiteral("Ошибка %1: %2\n%3")
+                       .arg(failureNumber(m_failure))
+                       .arg(failureDescription(m_failure), m_path);
+    if (!m_detail.isEmpty())
+        text += QLatin1Char('\n') + m_detail;
+    return text;
 }
 
 void reportAndExit(const AppError& error)

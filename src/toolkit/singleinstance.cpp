@@ -1,70 +1,56 @@
 #include "toolkit/singleinstance.h"
 
 #include "platform/session.h"
+#include "platform/sessionlock.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QStandardPaths>
+#include <cstdio>
 
 namespace toolkit {
-namespace {
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
-#endif
-
-} // namespace
-
-SingleInstance::SingleInstance(const QString& appDir, const QString& session)
-    : m_lock(std::make_unique<QLockFile>(lockPath(appDir, session)))
+SingleInstance::SingleInstance(const QString& session)
+    : m_lock(platform::createSessionLock(lockName(session).toStdString()))
 {
-    // Only a dead owner makes a lock stale, never its age: the clock runs for days.
-    m_lock->setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::anotherIsRunning()
 {
-    if (m_lock->isLocked())
+    switch (m_lock->take()) {
+    case platform::SessionLock::Outcome::Taken:
         return false;
-    if (m_lock->tryLock(0))
-        return false;
-    return m_lock->error() == QLockFile::LockFailedError;
+    case platform::SessionLock::Outcome::HeldByAnother:
+        return true;
+    case platform::SessionLock::Outcome::Untrusted:
+        break;
+    }
+    if (!m_problemSaid) {
+        std::fprintf(stderr, "trayface: no safe place for the single-instance lock (%s); running without it\n",
+            m_lock->problem().c_str());
+        std::fflush(stderr);
+        m_problemSaid = true;
+    }
+    return false;
 }
 
-QString SingleInstance::lockPath(const QString& appDir, const QString& session)
+QString SingleInstance::lockName(const QString& session)
 {
-#ifdef Q_OS_WIN
-    // Windows has no runtime folder; Qt's stands for it with the user's home folder, where
-    // the locks of ended clocks would pile up. The user's temporary folder is the place.
-    QString runtimeDir;
-#else
-    QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-#endif
-    if (runtimeDir.isEmpty())
-        runtimeDir = QDir::tempPath();
-    // The two parts are kept apart by a character no session name or path holds.
-    const QString key = canonicalDirectory(appDir, kFileNameCase) + QChar(u'\0') + normalizedSession(session);
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return runtimeDir + QStringLiteral("/trayface-") + QString::fromLatin1(hash) + QStringLiteral(".lock");
+    QString name = QStringLiteral("trayface-");
+    for (const char byte : normalizedSession(session).toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == ':' || c == '-';
+        if (plain)
+            name += QChar(c);
+        else
+            name += QChar(u'%') + QStringLiteral("%1").arg(c, 2, 16, QChar(u'0')).toUpper();
+    }
+    return name;
 }
 
 QString SingleInstance::currentSession()
 {
     return normalizedSession(QString::fromLocal8Bit(platform::desktopSession()));
-}
-
-QString canonicalDirectory(const QString& dir, Qt::CaseSensitivity fileNameCase)
-{
-    QString canonical = QFileInfo(dir).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QDir::cleanPath(QDir(dir).absolutePath());
-    return fileNameCase == Qt::CaseInsensitive ? canonical.toCaseFolded() : canonical;
 }
 
 QString normalizedSession(const QString& session)

@@ -4,18 +4,21 @@
 
 #include <memory>
 
-class QLockFile;
+namespace platform {
+class SessionLock;
+}
 
 namespace toolkit {
 
-// One running clock per application directory and desktop session: a link to the folder is
-// the same program, another user's or another display's clock is not in the way. The lock
-// lies in the user's runtime directory, where only the user can write; a lock whose process
-// has died does not count.
+// One running clock per user and desktop session, whatever folder it was started from: a
+// second copy on the same display (on Windows, in the same logon session) is in the way,
+// another user's or another display's clock is not. The lock goes with its holder, so a clock
+// that died leaves nothing that counts. A lock that could not be made safely is said once on
+// standard error and does not keep the clock from running.
 class SingleInstance final {
 public:
     // `session` names the desktop session; by default the one the process runs in.
-    explicit SingleInstance(const QString& appDir, const QString& session = currentSession());
+    explicit SingleInstance(const QString& session = currentSession());
     ~SingleInstance();
 
     SingleInstance(const SingleInstance&) = delete;
@@ -24,18 +27,17 @@ public:
     // Takes the lock when it is free; true when another live instance holds it.
     bool anotherIsRunning();
 
-    static QString lockPath(const QString& appDir, const QString& session = currentSession());
+    // The lock's name for a session: "trayface-" and the normalised session, every character
+    // but letters, digits, ".", ":" and "-" written as %XX of its UTF-8 bytes.
+    static QString lockName(const QString& session);
 
     // The session of the process, normalised (normalizedSession).
     static QString currentSession();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<platform::SessionLock> m_lock;
+    bool m_problemSaid = false;
 };
-
-// The directory with every link resolved; on a file system that ignores case (Windows), in
-// one case. A directory that does not exist is only cleaned.
-QString canonicalDirectory(const QString& dir, Qt::CaseSensitivity fileNameCase);
 
 // One spelling per session: an X display without its screen and with a local host left out
 // (":1", ":1.0", "unix:1" and "unix/:1" are ":1"; "Host:1.0" is "host:1"); any other name as

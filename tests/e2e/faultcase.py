@@ -56,6 +56,14 @@ class Outcome(NamedTuple):
     code: Optional[int] = None
 
 
+def peak_memory_kib(pid: int) -> int:
+    """The most resident memory the process has had (VmHWM)."""
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    raise harness.HarnessError("no VmHWM in /proc status")
+
+
 def cpu_seconds(pid: int) -> Optional[float]:
     """User and system CPU time the process has used, or None when it is gone."""
     try:

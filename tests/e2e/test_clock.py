@@ -1,7 +1,9 @@
 """The clock through the real binary: docking into the taskbar clock, the captured backdrop,
 the face with its first text, the single instance and the start-up failures."""
 
+import shutil
 import struct
+import tempfile
 import time
 import unittest
 
@@ -50,21 +52,55 @@ class Docking(harness.DisplayTestCase):
         self.assertEqual(after.pixel(1, 1), harness.CLOCK_BACKGROUND_COLOUR)
         harness.screenshot(self.display, app.path / "docked.png", clock)
 
-    def test_a_second_start_exits_at_once_without_a_window(self):
+    def test_a_second_start_exits_at_once_without_a_window_whatever_its_folder(self):
+        self.start_taskbar()
+        app = self.make_app_dir()
+        other = self.make_app_dir()
+        # Qt makes a runtime directory of its own in the temporary folder where there is none.
+        temporary = tempfile.mkdtemp(prefix="trayface-tmp-")
+        self.addCleanup(shutil.rmtree, temporary, True)
+        # The runtime directory, or without one the user's cache, is where both copies meet.
+        cases = (("the same folder", app, {}), ("another folder", other, {}),
+                 ("another folder, no runtime directory", other, {"XDG_RUNTIME_DIR": "", "TMPDIR": temporary}))
+        for where, second_app, first_env in cases:
+            with self.subTest(where):
+                first = self.start_trayface(app, env=first_env)
+                first.wait_for_window(class_name="trayface")
+                skin_before = app.read_skinfont(), second_app.read_skinfont()
+                shared = dict(first_env, XDG_RUNTIME_DIR=first_env.get("XDG_RUNTIME_DIR", str(first.runtime_dir)),
+                              XDG_CACHE_HOME=str(first.runtime_dir.parent / "cache"))
+                second = harness.Trayface(self.display, second_app, env=shared)
+                self.addCleanup(second.close)
+                started = time.monotonic()
+                second.start()
+                self.assertEqual(second.wait(timeout=10), 0, second.stderr_text())
+                self.assertLess(time.monotonic() - started, 5)
+                self.assertEqual(harness.find_windows(self.display, pid=second.pid, visible_only=True), [])
+                # Qt itself warns when there is no runtime directory; the program says nothing.
+                self.assertNotIn("trayface:", second.stderr_text())
+                self.assertTrue(first.running)
+                self.assertEqual((app.read_skinfont(), second_app.read_skinfont()), skin_before)
+                lock_folder = (first.runtime_dir if "XDG_RUNTIME_DIR" not in first_env
+                               else first.runtime_dir.parent / "cache" / "trayface")
+                self.assertEqual([path.name for path in lock_folder.iterdir() if path.name.startswith("trayface")],
+                                 [f"trayface-:{self.display.number}"])
+                first.close()
+
+    def test_a_clock_on_another_display_is_not_in_the_way(self):
         self.start_taskbar()
         app = self.make_app_dir()
         first = self.start_trayface(app)
         first.wait_for_window(class_name="trayface")
-        skin_before = app.read_skinfont()
-
-        second = harness.Trayface(self.display, app, env={"XDG_RUNTIME_DIR": str(first.runtime_dir)})
-        started = time.monotonic()
+        other_display = harness.VirtualDisplay().start()
+        self.addCleanup(other_display.stop)
+        taskbar = harness.StandinTaskbar(other_display).start()
+        self.addCleanup(taskbar.close)
+        second = harness.Trayface(other_display, app, env={"XDG_RUNTIME_DIR": str(first.runtime_dir)})
+        self.addCleanup(second.close)
         second.start()
-        self.assertEqual(second.wait(timeout=10), 0)
-        self.assertLess(time.monotonic() - started, 5)
-        self.assertEqual(harness.find_windows(self.display, pid=second.pid, visible_only=True), [])
+        window = second.wait_for_window(class_name="trayface")
+        self.assertEqual(harness.parent(other_display, window), taskbar.clock_id)
         self.assertTrue(first.running)
-        self.assertEqual(app.read_skinfont(), skin_before)
 
     def test_without_a_taskbar_clock_the_window_stays_a_top_level_one_and_nothing_is_said(self):
         self.start_taskbar("--no-clock")

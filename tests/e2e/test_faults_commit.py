@@ -7,10 +7,13 @@ from __future__ import annotations
 
 import errno
 import os
+import re
 import shutil
+import subprocess
 import tempfile
 import unittest
 from pathlib import Path
+from typing import Optional
 
 import faultcase
 import harness
@@ -21,6 +24,8 @@ figures, setUpModule, tearDownModule = faultcase.module_figures("faults_commit")
 TAIL = b"\x00the bytes after the record\xff"
 NEW_SIZE = 10  # one up from the 9 points of the installed record
 PAGE = 4096
+# Far more than the program and a record of 64 KB need, far less than a 3 GB record read whole.
+MEMORY_LIMIT_KIB = 200 * 1024
 
 
 def folder_kib(folder: Path) -> int:
@@ -159,6 +164,77 @@ class CommitFaults(faultcase.FaultTestCase, faultcase.UiPaths):
             self.commit_fails(app, trayface, face, 61, before)
             self.assertEqual(self.expect_whole_files(app, before), "new record, old or identical picture")
             self.assertIn("Skinpic.pic", trayface.stderr_text())
+
+    def test_a_record_file_that_turned_huge_or_into_a_proc_file_is_refused_unread_at_the_commit(self):
+        cases = [
+            ("grown to a sparse 3 GB", lambda path: os.truncate(path, 3 << 30), 59),
+            ("now a link to /proc/self/pagemap",
+             lambda path: (path.unlink(), path.symlink_to("/proc/self/pagemap")), 75),
+        ]
+        for what, change, number in cases:
+            with self.case(f"the record file {what} before the commit"):
+                app = self.prepared_app()
+                trayface, face = self.start_docked(app)
+                picture = app.read_skinpic()
+                change(app.skinfont_path)
+                names = sorted(path.name for path in app.data_dir.iterdir())
+                self.commit_bigger_size(self.open_editor(face))
+                box = self.wait_for_box(trayface)
+                self.assertLess(faultcase.peak_memory_kib(trayface.pid), MEMORY_LIMIT_KIB)
+                self.dismiss_box(trayface, box, number)
+                self.assertIn("Skinfont.dat", trayface.stderr_text())
+                self.assertEqual(sorted(path.name for path in app.data_dir.iterdir()), names)
+                self.assertEqual(app.read_skinpic(), picture)
+
+    def test_a_commit_puts_each_rename_on_the_disk_by_syncing_the_folder_after_it(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace not found (package strace)")
+        with self.case("the folder synced after each rename"):
+            app = self.prepared_app()
+            trayface, face = self.start_docked(app)
+            trace = Path(tempfile.mkdtemp(prefix="trayface-trace-")) / "calls"
+            self.defer(shutil.rmtree, trace.parent, True)
+            tracer = subprocess.Popen(
+                ["strace", "-f", "-qq", "-y", "-p", str(trayface.pid), "-o", str(trace),
+                 "-e", "trace=fdatasync,fsync,rename,renameat,renameat2"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.defer(tracer.wait, 10)
+            self.defer(tracer.terminate)
+            harness.wait_until(lambda: self.traced_by(trayface.pid) == tracer.pid, timeout=10,
+                               message="strace did not attach")
+            self.commit_bigger_size(self.open_editor(face))
+            names = ("Skinfont.dat", "Skinpic.pic")
+            try:
+                harness.wait_until(lambda: not any(self.missing_call(trace, app, name) for name in names),
+                                   timeout=5)
+            except harness.HarnessTimeout:
+                pass
+            for name in names:
+                self.assertIsNone(self.missing_call(trace, app, name), trace.read_text())
+            self.expect_idle(trayface, 0.5)
+
+    @staticmethod
+    def missing_call(trace: Path, app: harness.AppDir, name: str) -> Optional[str]:
+        """The first of the calls that put a save of the file on the disk, in their order,
+        that the trace lacks: its content synced, the rename, then the folder synced."""
+        calls = trace.read_text() if trace.exists() else ""
+        data = re.escape(str(app.data_dir))
+        position = 0
+        for call in (rf"fdatasync\(\d+<{data}/{name}\.trayface-save-\w+>\) = 0",
+                     rf'rename\("{data}/{name}\.trayface-save-\w+", "{data}/{name}"\) = 0',
+                     rf"fsync\(\d+<{data}>\) = 0"):
+            found = re.compile(call).search(calls, position)
+            if found is None:
+                return f"{name}: {call}"
+            position = found.end()
+        return None
+
+    @staticmethod
+    def traced_by(pid: int) -> int:
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith("TracerPid:"):
+                return int(line.split()[1])
+        return 0
 
 
 if __name__ == "__main__":

@@ -28,6 +28,15 @@ REFUSED = [
     ("a named pipe in place of Skinpic.pic", replace_with("Data/Skinpic.pic", os.mkfifo), 75),
     ("Skinfont.dat a link to a device", replace_with("Data/Skinfont.dat", lambda path: path.symlink_to("/dev/zero")), 75),
     ("Skinfont.dat a dangling link", replace_with("Data/Skinfont.dat", lambda path: path.symlink_to(path.parent / "gone")), 75),
+    # A /proc file says it is empty and gives gigabytes.
+    ("Skinfont.dat a link to /proc/self/pagemap",
+     replace_with("Data/Skinfont.dat", lambda path: path.symlink_to("/proc/self/pagemap")), 75),
+    ("Skinpic.pic a link to /proc/self/pagemap",
+     replace_with("Data/Skinpic.pic", lambda path: path.symlink_to("/proc/self/pagemap")), 75),
+    # The record and 64 KB after it are the most a record file may hold.
+    ("Skinfont.dat a byte longer than the record and 64 KB",
+     lambda app: app.write_skinfont(app.read_skinfont()[:30].ljust(30 + 64 * 1024 + 1, b"\0")), 59),
+    ("Skinfont.dat a sparse file of 3 GB", lambda app: os.truncate(app.skinfont_path, 3 << 30), 59),
 ]
 
 

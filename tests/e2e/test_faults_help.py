@@ -1,10 +1,14 @@
 """The help viewer over a Help folder that lacks pages: a missing start page, a page that links
-to a missing page, pages that are not HTML at all. The viewer shows what it can, and the
+to a missing page, pages that are not HTML at all, and hostile pages: nesting that hung or
+crashed the text engine, a picture from /proc, a pipe. The viewer shows what it can, and the
 program goes on, idle and quiet."""
 
 from __future__ import annotations
 
+import os
 import random
+import sys
+import time
 import unittest
 
 import faultcase
@@ -16,9 +20,22 @@ figures, setUpModule, tearDownModule = faultcase.module_figures("faults_help")
 PAGE_AREA = harness.Rect(0, 32, 465, 393)
 BACK_BUTTON = harness.Rect(8, 0, 32, 32)
 LINK_BLUE = (0, 0, 255)
+TOOLTIP_WAIT = 3.0  # Qt's tooltip delay and then some
 # A start page whose whole first screen is one link to a page that is not there.
 LINK_PAGE = ('<html><body><p style="font-size:60px"><a href="Gone.htm">GONE GONE GONE GONE<br>'
              'GONE GONE GONE GONE<br>GONE GONE GONE GONE</a></p></body></html>')
+
+
+def pipe_as_start_page(app: harness.AppDir) -> None:
+    """A named pipe with no writer blocks whoever opens it for reading."""
+    app.remove("Help/Index.htm")
+    os.mkfifo(app.help_dir / "Index.htm")
+
+
+def start_page_linked_to_pipe(app: harness.AppDir) -> None:
+    app.remove("Help/Index.htm")
+    os.mkfifo(app.path / "fifo")
+    os.symlink(app.path / "fifo", app.help_dir / "Index.htm")
 
 
 class HelpViewer(faultcase.FaultTestCase, faultcase.UiPaths):
@@ -82,6 +99,75 @@ class HelpViewer(faultcase.FaultTestCase, faultcase.UiPaths):
             harness.wait_until(lambda: self.link_pixels(viewer) > 1000, 5,
                                message="back did not return to the start page")
             self.expect_goes_on(trayface, viewer)
+
+    def test_hostile_pages_open_the_viewer_at_once_and_the_menu_and_tick_go_on(self):
+        tables = "<table><tr><td>"
+        text = '<p style="font-size:40px">PAGE</p>'
+        cases = [
+            # 25 levels spun the UI thread for over a minute, 3,000 overflowed its stack,
+            # 20,000 nested lists froze it for 43 s.
+            ("25 nested tables", lambda app: self.write_start_page(app, tables * 25 + "x")),
+            ("3,000 nested tables", lambda app: self.write_start_page(app, tables * 3000 + "x")),
+            ("20,000 nested lists", lambda app: self.write_start_page(app, "<ul><li>" * 20000 + "x")),
+            # Reading it whole allocated without bound.
+            ("an image from /proc", lambda app: self.write_start_page(
+                app, text + '<img src="/proc/self/pagemap"><img src="../../../../../../proc/self/pagemap">')),
+            ("a start page linked to a pipe", start_page_linked_to_pipe),
+            ("a pipe as the start page", pipe_as_start_page),
+        ]
+        for what, prepare in cases:
+            with self.case(what):
+                app = self.make_app_dir()
+                prepare(app)
+                taskbar = self.start_taskbar()
+                trayface = self.launch(app)
+                outcome = self.outcome(trayface, taskbar)
+                self.assertEqual(outcome.kind, "docked", trayface.stderr_text())
+                self.expect_idle(trayface, 0.5)
+
+                chosen = time.monotonic()
+                self.choose_from_menu(outcome.window, faultcase.HELP)
+                viewer = harness.wait_for_window(self.display, timeout=10, name=faultcase.HELP_TITLE,
+                                                 visible_only=True)
+                # It takes milliseconds: the bound only tells a slow machine from a hang.
+                shown = self.wait_page_drawn(viewer)
+                print(f"{what}: the help shows {shown - chosen:.3f} s after the command", file=sys.stderr)
+                self.assertLess(shown - chosen, 10)
+                self.expect_goes_on(trayface, viewer)
+                self.expect_tick(trayface, outcome.window)
+                # The menu still opens over the face and its help command reaches the same window.
+                self.choose_from_menu(outcome.window, faultcase.HELP)
+                self.assertEqual(harness.wait_for_window(self.display, timeout=5, name=faultcase.HELP_TITLE,
+                                                         visible_only=True), viewer)
+                self.expect_goes_on(trayface, viewer)
+
+    def write_start_page(self, app: harness.AppDir, body: str) -> None:
+        (app.help_dir / "Index.htm").write_text(f'<html><head><meta charset="utf-8"></head><body>{body}</body></html>',
+                                                encoding="utf-8")
+
+    def wait_page_drawn(self, viewer: int) -> float:
+        """When the page area first shows anything but its empty white."""
+        def drawn():
+            return time.monotonic() if len(self.page(viewer).colours()) > 1 else None
+        return harness.wait_until(drawn, 10, interval=0.01, message="the page area stayed empty")
+
+    def expect_tick(self, trayface: harness.Trayface, face_window: int) -> None:
+        """The tooltip over the face follows the seconds: the clock's tick goes on."""
+        harness.mouse_move(self.display, *self.face_centre(face_window))
+        root = harness.root_window(self.display)
+
+        def tooltip():
+            tips = [window for window in harness.find_windows(self.display, pid=trayface.pid,
+                                                                         visible_only=True)
+                               if harness.parent(self.display, window) == root
+                               and harness.window_name(self.display, window) != faultcase.HELP_TITLE]
+            return tips[0] if tips else None
+        tip = harness.wait_until(tooltip, TOOLTIP_WAIT, message="no tooltip over the face")
+        area = harness.geometry(self.display, tip)
+        first = harness.capture(self.display, area)
+        harness.wait_until(lambda: harness.capture(self.display, area).difference(first) is not None, 2.5,
+                           message="the tooltip did not follow the seconds")
+        harness.mouse_move(self.display, 800, 500)
 
     def link_pixels(self, viewer: int) -> int:
         """How many pixels of the page show the blue of a link."""

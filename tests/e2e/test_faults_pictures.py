@@ -9,7 +9,6 @@ import struct
 import subprocess
 import unittest
 import zlib
-from pathlib import Path
 from typing import Callable, Iterable
 
 import faultcase
@@ -69,13 +68,6 @@ def converted(kind: str) -> bytes:
     return result.stdout
 
 
-def peak_memory_kib(pid: int) -> int:
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmHWM:"):
-            return int(line.split()[1])
-    raise harness.HarnessError("no VmHWM in /proc status")
-
-
 class PictureFiles(faultcase.FaultTestCase):
     figures = figures
 
@@ -94,7 +86,8 @@ class PictureFiles(faultcase.FaultTestCase):
             ("a BMP header of a negative width", bmp_header_only(-38, 17), None),
             ("a PNG cut in half", valid_png[:len(valid_png) // 2], None),
             ("a PNG without its end", valid_png[:-12], None),
-            ("a 20000 x 20000 RGB PNG", huge_rgb_png(), None),
+            # Too large to hold decoded: refused by the size the header gives, before decoding.
+            ("a 20000 x 20000 RGB PNG", huge_rgb_png(), 7),
             ("a 20000 x 20000 one-bit PNG", huge_one_bit_png(), None),
         ]
         cls.formats = [("PNG", valid_png), ("GIF", converted("gif")), ("JPEG", converted("jpeg")),
@@ -136,7 +129,7 @@ class PictureFiles(faultcase.FaultTestCase):
         return trayface
 
     def expect_bounded_memory(self, trayface: harness.Trayface) -> None:
-        self.peak_kib = peak_memory_kib(trayface.pid)
+        self.peak_kib = faultcase.peak_memory_kib(trayface.pid)
         self.assertLess(self.peak_kib, MEMORY_LIMIT_KIB)
 
     def expect_any_outcome_checking_memory(self, app: harness.AppDir) -> harness.Trayface:
@@ -151,6 +144,14 @@ class PictureFiles(faultcase.FaultTestCase):
             self.expect_idle(trayface, faultcase.SETTLE)
             self.expect_bounded_memory(trayface)
         return trayface
+
+    def test_a_picture_too_large_to_hold_is_refused_at_once_naming_its_size(self):
+        with self.case("an 8000 x 8000 picture"):
+            app = self.make_app_dir()
+            app.write_skinpic(huge_rgb_png(8000))
+            trayface = self.expect_error_box(app, 7)
+            self.assertIn("Изображение 8000 × 8000 точек слишком велико: в памяти оно заняло бы 245 МБ, "
+                          "допустимо не больше 128 МБ.", trayface.stderr_text())
 
     def test_a_picture_in_another_format_shows_on_the_face(self):
         for what, data in self.formats:

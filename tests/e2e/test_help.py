@@ -1,8 +1,12 @@
 """The help viewer through the real binary: its window opened from the menu on the installed
-start page, following links by mouse and keyboard, the back, forward and home pictures, and
-choosing the help again while it is open."""
+start page, following links by mouse and keyboard, the back, forward and home pictures,
+choosing the help again while it is open, links that are not the help's own (only the web
+address reaches the desktop's opener), and Esc."""
 
+import os
+import time
 import unittest
+from pathlib import Path
 
 import harness
 from clockui import EDITOR, EDITOR_TITLE, HELP, HELP_TITLE, ClockTestCase
@@ -17,6 +21,8 @@ PAGE = Rect(0, 32, 464, 393)
 LINK_BLUE = (0, 0, 255)  # Qt's colour for links
 HEADING_BLUE = (31, 78, 140)  # the installed pages' headings
 AWAY = (800, 300)  # bare screen, where the pointer raises no tooltip
+
+STATUS = Rect(136, 0, 322, 32)  # beside the pictures: what became of a link
 
 START_COLOUR, SECOND_COLOUR, THIRD_COLOUR = (255, 240, 200), (210, 240, 210), (240, 215, 235)
 
@@ -163,6 +169,78 @@ class Browsing(HelpTestCase):
         self.assertEqual(harness.find_windows(self.display, name=HELP_TITLE, visible_only=True), [window])
         stacking = harness.children(self.display, harness.root_window(self.display))
         self.assertGreater(stacking.index(window), stacking.index(editor))
+        self.assert_running()
+
+
+# A stand-in for the desktop's opener (xdg-open, which Qt asks first): it only writes down what
+# it was asked to open.
+RECORDING_OPENER = """#!/bin/sh
+printf '%s\\n' "$*" >> "$0.log"
+"""
+# Each link on a line of its own, in the order Tab visits them; only the last is the web's.
+LINKS = ("C:/Windows/System32/calc.exe", "file:///etc/passwd", "javascript:alert(1)", "../Data/Timer.txt",
+         "https://example.org/trayface")
+
+
+class OutsideLinks(HelpTestCase):
+    def prepare(self, app):
+        links = "".join(f'<p><a href="{href}">ссылка {number}</a></p>' for number, href in enumerate(LINKS))
+        (app.help_dir / "Index.htm").write_text(page(START_COLOUR, links), encoding="utf-8")
+        bin_dir = app.path / "opener"
+        bin_dir.mkdir()
+        self.opener = bin_dir / "xdg-open"
+        self.opener.write_text(RECORDING_OPENER)
+        self.opener.chmod(0o755)
+        self.opened = Path(f"{self.opener}.log")
+
+    def start_trayface(self, app_dir, *args, **kwargs):
+        env = dict(kwargs.pop("env", None) or {})
+        env["PATH"] = f"{self.opener.parent}{os.pathsep}{os.environ['PATH']}"
+        return super().start_trayface(app_dir, *args, env=env, **kwargs)
+
+    def status(self) -> harness.Capture:
+        return harness.capture(self.display, self.area(STATUS))
+
+    def test_only_the_web_address_reaches_the_opener_and_the_program_runs_on(self):
+        window = self.open_help()
+        self.wait_page_colour(START_COLOUR, "the start page did not show")
+        self.assertEqual(len(self.status().colours()), 1, "the status says something before any link")
+        harness.wait_until(lambda: harness.focused_window(self.display) == window, 5,
+                           message="the help has no keyboard focus")
+        for number, href in enumerate(LINKS[:-1]):
+            with self.subTest(href=href):
+                harness.key(self.display, "Tab")
+                harness.key(self.display, "Return")
+                harness.wait_until(lambda: len(self.status().colours()) > 4, 5,
+                                   message="the status says nothing of the link refused")
+                harness.screenshot(self.display, self.shot_path(f"refused-{number}"), self.origin)
+                self.assertEqual(dominant(self.page_capture()), START_COLOUR, "the page changed")
+                self.assertEqual(harness.find_windows(self.display, pid=self.trayface.pid, name="Часы",
+                                                      visible_only=True), [], "an error box showed")
+        harness.key(self.display, "Tab")
+        harness.key(self.display, "Return")
+        harness.wait_until(lambda: self.opened.exists() and self.opened.read_text(), 10,
+                           message="the web address did not reach the opener")
+        # What was refused would have arrived long before the last link.
+        time.sleep(0.5)
+        self.assertEqual(self.opened.read_text().splitlines(), ["https://example.org/trayface"])
+        self.assertEqual(dominant(self.page_capture()), START_COLOUR)
+        self.assertTrue(harness.is_viewable(self.display, window))
+        self.assert_running()
+
+
+class Escape(HelpTestCase):
+    def test_escape_closes_the_help_and_the_menu_opens_it_again_on_the_start_page(self):
+        window = self.open_help()
+        self.wait_page(lambda shot: shot.count(HEADING_BLUE) > 100, "the start page did not show")
+        harness.wait_until(lambda: harness.focused_window(self.display) == window, 5,
+                           message="the help has no keyboard focus")
+        harness.key(self.display, "Escape")
+        harness.wait_until(lambda: not harness.find_windows(self.display, name=HELP_TITLE, visible_only=True), 5,
+                           message="Esc did not close the help")
+        self.assert_running()
+        self.open_help()
+        self.wait_page(lambda shot: shot.count(HEADING_BLUE) > 100, "the help did not open again")
         self.assert_running()
 
 

@@ -3,6 +3,9 @@ and XDG_CONFIG_HOME say, the installed copy running against the stand-in taskbar
 commit beside itself, a second install that keeps the user's Data/, and the uninstall."""
 
 import configparser
+import os
+import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -13,6 +16,8 @@ import test_editor
 
 INSTALL_SCRIPT = harness.REPO_ROOT / "tools" / "install.sh"
 USER_FILES = ("Skinfont.dat", "Skinpic.pic", "Timer.txt")
+SOURCE_DATA = harness.REPO_ROOT / "data" / "Data"
+FACE_PICTURE_SOURCE = harness.REPO_ROOT / "src" / "skin" / "images" / "face.bmp"
 
 
 class Home:
@@ -27,11 +32,11 @@ class Home:
         self.menu_entry = self.data_home / "applications" / "trayface.desktop"
         self.autostart_entry = self.config_home / "autostart" / "trayface.desktop"
 
-    def install(self, *args: str) -> subprocess.CompletedProcess:
+    def install(self, *args: str, launcher: tuple = ("bash",)) -> subprocess.CompletedProcess:
         env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": str(self.path),
                "XDG_DATA_HOME": str(self.data_home), "XDG_CONFIG_HOME": str(self.config_home),
                "TRAYFACE_BUILD_DIR": str(harness.trayface_path().parent.parent)}
-        result = subprocess.run(["bash", str(INSTALL_SCRIPT), *args], env=env, capture_output=True, text=True,
+        result = subprocess.run([*launcher, str(INSTALL_SCRIPT), *args], env=env, capture_output=True, text=True,
                                 timeout=600)
         if result.returncode != 0:
             raise harness.HarnessError(f"install.sh {' '.join(args)} failed ({result.returncode}):\n"
@@ -81,8 +86,14 @@ class Entries(unittest.TestCase):
                 entry = read_entry(path)
                 self.assertEqual(entry["Type"], "Application")
                 self.assertEqual(entry["Name"], "trayface")
+                self.assertEqual(entry["Name[ru]"], "Часы")
                 self.assertEqual(entry["Comment[ru]"], "Часы поверх часов панели задач")
                 self.assertEqual(entry["Exec"], f'"{binary}"')
+                self.assertEqual(entry["Icon"], str(home.prefix / "trayface.png"))
+        # The wristwatch, a 32 x 32 PNG.
+        icon = (home.prefix / "trayface.png").read_bytes()
+        self.assertEqual(icon[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", icon[16:24]), (32, 32))
         self.assertFalse((home.path / ".local" / "share" / "applications").exists(), "XDG_DATA_HOME ignored")
         self.assertFalse((home.path / ".config").exists(), "XDG_CONFIG_HOME ignored")
 
@@ -136,6 +147,32 @@ class Entries(unittest.TestCase):
                 with self.assertRaises(harness.HarnessError):
                     self.home.install(*args)
         self.assertFalse(self.home.prefix.exists())
+
+
+class ShippedStyle(unittest.TestCase):
+    def test_a_first_install_gets_the_shipped_style_not_what_the_build_folder_saved(self):
+        # A clock run from the build folder saves its style in the build's Data/. That is played
+        # here for install.sh alone, in a mount namespace of its own, so that the other tests
+        # running from the same build see it as it is.
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("needs root and unshare(1) to change the build's Data/ for install.sh alone")
+        home = Home()
+        self.addCleanup(home.cleanup)
+        built = harness.trayface_path().parent / "Data"
+        saved = home.path / "saved"
+        saved.mkdir()
+        (saved / "Skinfont.dat").write_bytes(b"Courier New".ljust(20, b" ") + struct.pack("<hIhh", 20, 0xFF, -1, -1))
+        (saved / "Skinpic.pic").write_bytes(b"BM not the face")
+        mount_then_install = 'mount --bind "$0" "$1" && mount --bind "$2" "$3" && exec bash "${@:4}"'
+        home.install(launcher=("unshare", "--mount", "--propagation", "private", "bash", "-c", mount_then_install,
+                               str(saved / "Skinfont.dat"), str(built / "Skinfont.dat"),
+                               str(saved / "Skinpic.pic"), str(built / "Skinpic.pic")))
+        data = home.prefix / "Data"
+        self.assertEqual((data / "Skinfont.dat").read_bytes(), (SOURCE_DATA / "Skinfont.dat").read_bytes())
+        self.assertEqual((data / "Skinpic.pic").read_bytes(), FACE_PICTURE_SOURCE.read_bytes())
+        self.assertEqual((data / "Timer.txt").read_bytes(), (SOURCE_DATA / "Timer.txt").read_bytes())
+        self.assertNotEqual((built / "Skinfont.dat").read_bytes(), (saved / "Skinfont.dat").read_bytes(),
+                            "the build's own Data/ was changed for everyone")
 
 
 class InstalledCommit(test_editor.EditorTestCase):

@@ -3,6 +3,7 @@ used as it is and the stand-in taskbar never laid over it; the stand-in comes on
 display has nothing to dock into. Also the stand-in's --probe that tells them apart."""
 
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -22,6 +23,14 @@ def probe(display) -> str:
     if result.returncode != 0:
         raise harness.HarnessError(f"--probe failed: {result.stderr}")
     return result.stdout.strip()
+
+
+def zombie(pid: int) -> bool:
+    try:
+        stat = Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return True
+    return stat[stat.rindex(")") + 2:].split()[0] == "Z"
 
 
 def children_named(parent: int, name: str) -> list:
@@ -74,20 +83,29 @@ class Probe(panels.PanelTestCase):
 class RunScript(panels.PanelTestCase):
     """run.sh on the test's display, with the build the tests use."""
 
-    def start_run_script(self) -> subprocess.Popen:
+    def start_run_script(self, timeout: float = 120, **changes) -> subprocess.Popen:
+        """run.sh started as from a terminal, the leader of its own process group; changes to
+        its environment, a value of None removing the variable."""
         private = tempfile.TemporaryDirectory(prefix="trayface-run-sh-")
         self.addCleanup(private.cleanup)
-        runtime = Path(private.name) / "runtime"
+        self.private = Path(private.name)
+        runtime = self.private / "runtime"
         runtime.mkdir(mode=0o700)
         env = dict(self.display.env, XDG_RUNTIME_DIR=str(runtime),
-                   XDG_CONFIG_HOME=str(Path(private.name) / "config"),
+                   XDG_CONFIG_HOME=str(self.private / "config"),
                    TRAYFACE_BUILD_DIR=str(harness.trayface_path().parent.parent))
-        self.output = Path(private.name) / "output"
+        for name, value in changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        self.output = self.private / "output"
         with open(self.output, "wb") as output:
             script = subprocess.Popen(["bash", str(RUN_SCRIPT)], env=env, stdin=subprocess.DEVNULL,
-                                      stdout=output, stderr=subprocess.STDOUT, preexec_fn=harness._die_with_parent)
+                                      stdout=output, stderr=subprocess.STDOUT, preexec_fn=harness._die_with_parent,
+                                      start_new_session=True)
         self.addCleanup(self.stop_run_script, script)
-        harness.wait_until(lambda: children_named(script.pid, "trayface") or script.poll() is not None, 120,
+        harness.wait_until(lambda: children_named(script.pid, "trayface") or script.poll() is not None, timeout,
                            message="run.sh started no trayface")
         self.assertIsNone(script.poll(), self.output_text())
         return script
@@ -131,6 +149,42 @@ class RunScript(panels.PanelTestCase):
         self.stop_run_script(script)
         harness.wait_until(lambda: not harness.find_windows(self.display, class_name="Shell_TrayWnd"), 10,
                            message="the stand-in outlived run.sh")
+
+    def test_ctrl_c_ends_the_clock_the_standin_and_the_display_in_turn_without_error_lines(self):
+        script = self.start_run_script(DISPLAY=None)
+        harness.wait_until(lambda: "Ctrl+C" in self.output_text() or script.poll() is not None, 60,
+                           message="run.sh did not say how to stop it")
+        # /proc keeps 15 characters of a command's name.
+        children = {name: children_named(script.pid, name) for name in ("Xvfb", "trayface-standi", "trayface")}
+        for name, pids in children.items():
+            self.assertEqual(len(pids), 1, f"{name}: {children}\n{self.output_text()}")
+        # A terminal's Ctrl-C: SIGINT to the whole foreground process group.
+        os.killpg(script.pid, signal.SIGINT)
+        self.assertEqual(script.wait(30), 130)
+
+        def all_gone():
+            return not any(Path(f"/proc/{pid}").exists() and not zombie(pid)
+                           for pids in children.values() for pid in pids)
+        harness.wait_until(all_gone, 10, message=f"children outlived run.sh: {children}")
+        output = self.output_text()
+        for sign in ("lost the X connection", "X11 connection broke", "XIO", "Terminated"):
+            self.assertNotIn(sign, output)
+
+    def test_in_a_fresh_folder_without_the_test_libraries_it_builds_and_starts_the_clock(self):
+        build = Path(tempfile.mkdtemp(prefix="trayface-fresh-build-"))
+        self.addCleanup(shutil.rmtree, build, True)
+        arguments = (os.environ.get("TRAYFACE_CMAKE_ARGS", "") + " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON").strip()
+        self.start_run_script(timeout=1500, TRAYFACE_BUILD_DIR=str(build), TRAYFACE_CMAKE_ARGS=arguments)
+        clocks = harness.find_windows(self.display, class_name="TrayClockWClass")
+
+        def docked():
+            faces = harness.find_windows(self.display, class_name="trayface", visible_only=True)
+            return [face for face in faces if harness.parent(self.display, face) in clocks]
+        harness.wait_until(docked, 20, message=f"no face docked\n{self.output_text()}")
+        self.assertIn("GoogleTest not found: the tests are not built", self.output_text())
+        self.assertTrue((build / "bin" / "trayface").is_file())
+        self.assertFalse((build / "tests").exists() and any((build / "tests").iterdir()),
+                         "run.sh built the tests")
 
     def test_with_a_taskbar_clock_it_starts_no_second_one(self):
         taskbar = self.start_taskbar()

@@ -11,6 +11,7 @@ from pathlib import Path
 
 import harness
 from clockui import EDITOR, EDITOR_TITLE, HELP, HELP_TITLE, ClockTestCase
+from test_editor import COLOUR_SWATCH
 
 # _MOTIF_WM_HINTS: flags, functions, decorations.
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
@@ -78,6 +79,26 @@ class UnderOpenbox(ClockTestCase):
         viewer = self.open_from_menu(HELP, HELP_TITLE)
         self.check_tool_window(viewer, (464, 426))
         self.minimise_and_bring_back(HELP, HELP_TITLE, viewer)
+        self.assert_running()
+
+    def test_the_editor_has_the_keyboard_again_once_the_colour_dialog_is_closed(self):
+        editor = self.open_from_menu(EDITOR, EDITOR_TITLE)
+        focused = lambda window: lambda: harness.focused_window(self.display) == window
+        harness.wait_until(focused(editor), 5, message="the editor has no keyboard focus")
+        origin = harness.geometry(self.display, editor)
+        x, y = COLOUR_SWATCH.centre
+        harness.mouse_click(self.display, 1, origin.x + x, origin.y + y)
+        dialog = harness.wait_until(lambda: next(iter(set(harness.find_windows(
+            self.display, pid=self.trayface.pid, visible_only=True)) - {editor, self.clock_window}), None), 10,
+            message="no colour dialog showed")
+        harness.wait_until(focused(dialog), 5, message="the colour dialog has no keyboard focus")
+        harness.key(self.display, "Escape")
+        harness.wait_until(lambda: not harness.is_viewable(self.display, dialog), 5, message="the dialog stayed")
+        harness.wait_until(focused(editor), 5, message="the editor did not get the keyboard back")
+        # Keys reach it without a click: Esc cancels it.
+        harness.key(self.display, "Escape")
+        harness.wait_until(lambda: not harness.is_viewable(self.display, editor), 5,
+                           message="Esc did not close the editor")
         self.assert_running()
 
 

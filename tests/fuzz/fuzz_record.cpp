@@ -112,7 +112,8 @@ void assignName(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(field[i] == u' ');
     const QString trimmed = record.trimmedName();
     FUZZ_CHECK(field.contains(trimmed));
-    FUZZ_CHECK(trimmed.isEmpty() || (trimmed.front() != u' ' && trimmed.back() != u' '));
+    const auto isPadding = [](QChar c) { return c == u' ' || c == u'\0'; };
+    FUZZ_CHECK(trimmed.isEmpty() || (!isPadding(trimmed.front()) && !isPadding(trimmed.back())));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source_dir=$repo/tests/fuzz
 build_dir=${TRAYFACE_FUZZ_BUILD_DIR:-$repo/build/fuzz}
 seconds=${TRAYFACE_FUZZ_SECONDS:-5}
-targets=(fuzz_record fuzz_shorttime)
+targets=(fuzz_record fuzz_shorttime fuzz_pageshape)
 
 skip() {
     echo "fuzz stage skipped: $*"

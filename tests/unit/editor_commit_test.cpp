@@ -218,7 +218,17 @@ TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
     QImage custom(50, 20, QImage::Format_RGB32);
     custom.fill(Qt::red);
     ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
-    for (const char* size : { "abc", "40000", "32768", "1e9", "" }) {
+    const struct {
+        const char* size;
+        const QString& message;
+    } cases[] = {
+        { "abc", editor::kSizeNotANumberMessage },
+        { "", editor::kSizeNotANumberMessage },
+        { "40000", editor::kSizeTooLargeMessage },
+        { "32768", editor::kSizeTooLargeMessage },
+        { "1e9", editor::kSizeTooLargeMessage },
+    };
+    for (const auto& [size, message] : cases) {
         SCOPED_TRACE(size);
         messages.clear();
         FrmSkins& form = openEditor();
@@ -227,7 +237,7 @@ TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
         click(form.imgApply());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages.front().first, toolkit::MessageIcon::Critical);
-        EXPECT_EQ(messages.front().second, editor::kSizeOutOfRangeMessage);
+        EXPECT_EQ(messages.front().second, message);
         EXPECT_TRUE(snapshot() == before);
         EXPECT_EQ(face().size(), QSize(50, 20));
         EXPECT_TRUE(editorLoaded());
@@ -237,6 +247,59 @@ TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
         EXPECT_TRUE(snapshot() == before);
         EXPECT_FALSE(editorLoaded());
     }
+}
+
+TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
+{
+    const struct {
+        const char* name;
+        const char* start;  // the box's text before the keys
+        int backspaces;     // pressed first, at the end of the text
+        const char* typed;  // then typed
+        const char* typedText;
+        const char* appliedText;
+        std::int16_t stored;
+    } cases[] = {
+        { "10 typed", "", 0, "10", "10", "10", 10 },
+        { "100 typed", "", 0, "100", "100", "100", 100 },
+        { "7.9 typed", "", 0, "7.9", "7.9", "8", 8 },
+        { "12 backspaced and its 2 typed again", "12", 1, "2", "12", "12", 12 },
+        { "125 backspaced to 12", "125", 1, "", "12", "12", 12 },
+        { "12 backspaced to 1", "12", 1, "", "1", "8", 8 },
+        { "12 emptied and 14 typed", "12", 2, "14", "14", "14", 14 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmSkins& form = openEditor();
+        form.txtSize().setText(QString::fromUtf8(c.start));
+        const double sampleBefore = form.txtSample().font().pointSizeF();
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
+        QTest::keyClicks(&form.txtSize(), QString::fromUtf8(c.typed));
+        // Nothing is read while the typing goes on.
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.typedText));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), sampleBefore);
+        EXPECT_TRUE(form.sizeTypingPause().isActive());
+
+        click(form.imgApply());
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.appliedText));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), double(c.stored));
+        EXPECT_EQ(gSkinFont.Size, c.stored);
+        EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, c.stored);
+        EXPECT_FALSE(form.sizeTypingPause().isActive());
+        click(form.Image1());
+    }
+}
+
+TEST_F(EditorCommitTest, OkReadsTheTypedSizeBeforeItCloses)
+{
+    FrmSkins& form = openEditor();
+    form.txtSize().clear();
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("13"));
+    click(form.imgOk());
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, 13);
 }
 
 TEST_F(EditorCommitTest, ACustomFacePictureIsReplacedByTheBuiltInOne)
@@ -302,10 +365,11 @@ TEST_F(EditorCommitTest, TheImageButtonsAnswerTheLeftButtonOnly)
     QTest::mousePress(&form.imgApply(), Qt::LeftButton);
     QTest::mouseRelease(&form.imgApply(), Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_TRUE(snapshot() == before);
-    // Keys do nothing: the buttons take no focus and have no shortcut.
+    // Keys commit nothing: the buttons take no focus and have no shortcut. (Esc is the cancel
+    // key, which the window itself takes.)
     QTest::keyClick(&form, Qt::Key_Return);
     QTest::keyClick(&form, Qt::Key_O, Qt::AltModifier);
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_TRUE(editorLoaded());
 }

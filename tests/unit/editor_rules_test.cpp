@@ -5,6 +5,7 @@
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
 
+#include <QCollator>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -183,31 +184,84 @@ TEST(EditorCommitReading, RefusesWithoutAFontOrWithASizeTheRecordCannotHold)
     EXPECT_EQ(editor::readCommit(choices(std::nullopt, "9"), kEnglish).refusal, editor::kNoFontMessage);
     // No selection is reported first, even when the size is no number either.
     EXPECT_EQ(editor::readCommit(choices(std::nullopt, "abc"), kEnglish).refusal, editor::kNoFontMessage);
-    for (const char* size : { "abc", "", "40000", "32768", "-32768.5", "-32769", "1e10", "inf" }) {
-        SCOPED_TRACE(size);
-        const editor::CommitReading reading = editor::readCommit(choices(QStringLiteral("Arial"), size), kEnglish);
+    const struct {
+        const char* size;
+        const QString& refusal;
+    } refused[] = {
+        { "abc", editor::kSizeNotANumberMessage },
+        { "", editor::kSizeNotANumberMessage },
+        { "inf", editor::kSizeNotANumberMessage },
+        { "-32768.5", editor::kSizeNotANumberMessage },
+        { "-32769", editor::kSizeNotANumberMessage },
+        { "40000", editor::kSizeTooLargeMessage },
+        { "32768", editor::kSizeTooLargeMessage },
+        { "1e10", editor::kSizeTooLargeMessage },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.size);
+        const editor::CommitReading reading = editor::readCommit(choices(QStringLiteral("Arial"), c.size), kEnglish);
         EXPECT_FALSE(reading.record.has_value());
-        EXPECT_EQ(reading.refusal, editor::kSizeOutOfRangeMessage);
+        EXPECT_EQ(reading.refusal, c.refusal);
     }
-    EXPECT_TRUE(editor::kSizeOutOfRangeMessage.contains(QStringLiteral("Размер")));
+    // The messages name the box and the sizes it takes, not the record's whole range.
+    for (const QString& message : { editor::kSizeNotANumberMessage, editor::kSizeTooLargeMessage }) {
+        EXPECT_TRUE(message.contains(QStringLiteral("«Размер»"))) << qPrintable(message);
+        EXPECT_FALSE(message.contains(QStringLiteral("-32768"))) << qPrintable(message);
+    }
+    EXPECT_TRUE(editor::kSizeNotANumberMessage.contains(QStringLiteral("не меньше 8")));
     EXPECT_EQ(editor::readCommit(choices(QStringLiteral("Arial"), "8,7"), kRussian).record->Size, 8);
+}
+
+// The list as the editor fills it: each name inserted at its sorted place as it comes.
+QStringList sortedOnArrival(const QStringList& arrivals)
+{
+    const QCollator order = editor::fontListCollator();
+    QStringList list;
+    const auto textAt = [&list](int row) { return list.at(row); };
+    for (const QString& name : arrivals)
+        list.insert(editor::sortedInsertRow(int(list.size()), textAt, name, order), name);
+    return list;
 }
 
 TEST(EditorFontListOrder, InsertsAtTheSortedPlaceIgnoringCase)
 {
-    QStringList list;
-    const auto textAt = [&list](int row) { return list.at(row); };
     const QStringList arrivals = { QStringLiteral("verdana"), QStringLiteral("Arial"), QStringLiteral("Zapf"),
         QStringLiteral("arial black"), QStringLiteral("Courier New"), QStringLiteral("ARIAL"), QStringLiteral("tahoma"),
         QStringLiteral("Book Antiqua"), QStringLiteral("a") };
-    for (const QString& name : arrivals)
-        list.insert(editor::caseInsensitiveInsertRow(int(list.size()), textAt, name), name);
-
     // Names equal without regard to case keep the order they came in.
     const QStringList expected = { QStringLiteral("a"), QStringLiteral("Arial"), QStringLiteral("ARIAL"),
         QStringLiteral("arial black"), QStringLiteral("Book Antiqua"), QStringLiteral("Courier New"),
         QStringLiteral("tahoma"), QStringLiteral("verdana"), QStringLiteral("Zapf") };
-    EXPECT_EQ(list, expected);
+    EXPECT_EQ(sortedOnArrival(arrivals), expected);
+}
+
+TEST(EditorFontListOrder, CyrillicNamesStandInTheRussianOrder)
+{
+    const struct {
+        const char* why;
+        QStringList arrivals;
+        QStringList sorted;
+    } cases[] = {
+        { "Ё sorts as Е, not after Я",
+            { "Яхонт", "Ёлка", "Жук", "Ель", "Еда", "ёлочка", "Ёж", "Буки" },
+            { "Буки", "Еда", "Ёж", "Ёлка", "ёлочка", "Ель", "Жук", "Яхонт" } },
+        { "where Е and Ё are all that differs, Е comes first",
+            { "Ёлка", "Елка", "ЁЛКА", "елка" },
+            { "Елка", "елка", "Ёлка", "ЁЛКА" } },
+        { "letters past the Latin alphabet's code points: Й after И, Ъ to Я in their places",
+            { "Я", "Э", "Ю", "Й", "И", "Ъ", "Ы", "Ь", "К" },
+            { "И", "Й", "К", "Ъ", "Ы", "Ь", "Э", "Ю", "Я" } },
+        { "case ignored in Cyrillic too",
+            { "жук", "Арфа", "ВЕСНА", "бор" },
+            { "Арфа", "бор", "ВЕСНА", "жук" } },
+        { "Cyrillic names before Latin ones, as the Russian alphabetical order puts them",
+            { "Arial", "Times", "Шрифт", "DejaVu Sans", "Антиква" },
+            { "Антиква", "Шрифт", "Arial", "DejaVu Sans", "Times" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(sortedOnArrival(c.arrivals), c.sorted);
+    }
 }
 
 TEST(EditorFontListOrder, FindsTheFirstEntryEqualIgnoringCase)

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QColorDialog>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
@@ -121,14 +125,31 @@ TEST_F(EditorTest, ArrowsAndImageButtonsCarryTheRedArrowCursorAndButtonsTakeNoFo
     EXPECT_EQ(form.picDown().focusPolicy(), Qt::ClickFocus);
 }
 
-TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceSortedIgnoringCaseAndNoEmptyEntry)
+TEST_F(EditorTest, EveryOpeningSharesTheArtworkMadeOnceForTheProcess)
+{
+    // What the window system derives from an icon or a cursor it keeps under the identity of
+    // their pictures: a new picture at every opening would pile up there.
+    const auto identities = [](FrmSkins& form) {
+        return std::vector<qint64> { form.windowIcon().cacheKey(), form.picUp().cursor().pixmap().cacheKey(),
+            form.imgOk().cursor().pixmap().cacheKey(), form.Image1().pixmap().cacheKey(),
+            form.imgApply().pixmap().cacheKey(), form.imgOk().pixmap().cacheKey(), form.picUp().picture().cacheKey(),
+            form.picDown().picture().cacheKey() };
+    };
+    const std::vector<qint64> first = identities(openEditor());
+    QTest::mouseClick(&session->frmSkins.get()->Image1(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(editorLoaded());
+    EXPECT_EQ(identities(openEditor()), first);
+}
+
+TEST_F(EditorTest, TheListHoldsEveryScreenFontOnceInTheRussianOrderAndNoEmptyEntry)
 {
     FrmSkins& form = openEditor();
     QStringList expected = editor::screenFontFamilies();
     ASSERT_FALSE(expected.isEmpty());
     const QString first = expected.first(); // the screen font at position 0
-    std::stable_sort(expected.begin(), expected.end(),
-        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    const QCollator order = editor::fontListCollator();
+    std::stable_sort(expected.begin(), expected.end(), [&order](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
 
     const QStringList listed = entries(form.lstFonts());
     EXPECT_EQ(listed, expected);
@@ -279,14 +300,92 @@ TEST_F(EditorTest, TheSizeRuleFollowsTheTypedText)
     EXPECT_EQ(gSkinFont.Size, 11);
 }
 
-TEST_F(EditorTest, TypingKeyByKeyRunsTheRuleAtEachChange)
+// Lets events run until the condition holds, for at most two seconds.
+template <class Condition>
+bool runEventsUntil(Condition condition)
+{
+    QDeadlineTimer deadline(2000);
+    while (!condition() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return condition();
+}
+
+TEST_F(EditorTest, TypedSizesAreReadWhenTheTypingPauses)
 {
     FrmSkins& form = openEditor();
-    form.txtSize().selectAll();
-    QTest::keyClicks(&form.txtSize(), QStringLiteral("12"));
-    // "1" is below eight and becomes "8"; the "2" then follows it.
-    EXPECT_EQ(form.txtSize().text(), QStringLiteral("82"));
-    EXPECT_EQ(form.txtSample().font().pointSizeF(), 82.0);
+    QTimer& pause = form.sizeTypingPause();
+    EXPECT_EQ(pause.intervalAsDuration(), std::chrono::milliseconds(600));
+    EXPECT_TRUE(pause.isSingleShot());
+    EXPECT_FALSE(pause.isActive()); // the stored size was read at once
+
+    form.txtSize().clear();
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("1"));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("1"));
+    EXPECT_TRUE(pause.isActive());
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("0"));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 11.0);
+    // The pause shortened, so that the test need not wait for it; each key starts it again.
+    pause.setInterval(1);
+    EXPECT_TRUE(runEventsUntil([&] { return form.txtSample().font().pointSizeF() == 10.0; }));
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
+
+    QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
+    QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("7"));
+    EXPECT_TRUE(runEventsUntil([&] { return form.txtSize().text() == QStringLiteral("8"); }));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
+    EXPECT_FALSE(pause.isActive());
+    EXPECT_EQ(gSkinFont.Size, 11);
+}
+
+TEST_F(EditorTest, EnterAndLeavingTheBoxFinishTheTyping)
+{
+    FrmSkins& form = openEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* name;
+        std::function<void()> finish;
+    } endings[] = {
+        { "Enter", [&form] { QTest::keyClick(&form.txtSize(), Qt::Key_Return); } },
+        { "the keypad's Enter", [&form] { QTest::keyClick(&form.txtSize(), Qt::Key_Enter); } },
+        { "another control takes the focus", [&form] { form.chkBold().setFocus(Qt::TabFocusReason); } },
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        form.txtSize().setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &form.txtSize());
+        form.txtSize().clear();
+        QTest::keyClicks(&form.txtSize(), QStringLiteral("7.9"));
+        ASSERT_EQ(form.txtSize().text(), QStringLiteral("7.9"));
+        ending.finish();
+        EXPECT_EQ(form.txtSize().text(), QStringLiteral("8"));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
+        EXPECT_FALSE(form.sizeTypingPause().isActive());
+    }
+}
+
+TEST_F(EditorTest, AnArrowStepsFromTheFinishedTypedSize)
+{
+    FrmSkins& form = openEditor();
+    const struct {
+        const char* typed;
+        bool up;
+        const char* after;
+    } cases[] = {
+        { "7", true, "9" },   // the typed 7 is 8 first
+        { "13", true, "14" },
+        { "5", false, "8" },  // raised to 8, where the down arrow stops
+        { "abc", true, "abc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.txtSize().clear();
+        QTest::keyClicks(&form.txtSize(), QString::fromUtf8(c.typed));
+        QTest::mouseClick(c.up ? &form.picUp() : &form.picDown(), Qt::LeftButton);
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.after));
+        EXPECT_FALSE(form.sizeTypingPause().isActive());
+    }
 }
 
 TEST_F(EditorTest, ADecimalCommaReadsAsADecimalUnderARussianLocale)
@@ -471,6 +570,82 @@ TEST_F(EditorTest, TheCloseBoxUnloadsLikeCancel)
     EXPECT_EQ(recordBytes(), record);
     // The next showing builds it afresh from the stored style.
     EXPECT_EQ(openEditor().txtSize().text(), QStringLiteral("11"));
+}
+
+TEST_F(EditorTest, EscCancelsTheEditorWhereverTheFocusIs)
+{
+    const struct {
+        const char* name;
+        QWidget& (*control)(FrmSkins&);
+    } places[] = {
+        { "the size box", [](FrmSkins& form) -> QWidget& { return form.txtSize(); } },
+        { "the font list", [](FrmSkins& form) -> QWidget& { return form.lstFonts(); } },
+        { "a check box", [](FrmSkins& form) -> QWidget& { return form.chkBold(); } },
+        { "the sample", [](FrmSkins& form) -> QWidget& { return form.txtSample(); } },
+        { "an arrow", [](FrmSkins& form) -> QWidget& { return form.picUp(); } },
+    };
+    const QByteArray record = recordBytes();
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        FrmSkins& form = openEditor();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.chkItalic().setCheckState(Qt::Unchecked);
+        form.txtSize().clear();
+        QTest::keyClicks(&form.txtSize(), QStringLiteral("13")); // typing not yet read
+        QWidget& control = place.control(form);
+        control.setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &control);
+        // Through the window, as the window system hands a key to the focused control.
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(editorLoaded());
+        EXPECT_EQ(recordBytes(), record);
+        EXPECT_EQ(gSkinFont.Size, 11);
+        EXPECT_TRUE(messages.empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Esc with a modifier is not the cancel key.
+    FrmSkins& form = openEditor();
+    QTest::keyClick(&form.txtSize(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(editorLoaded());
+}
+
+TEST_F(EditorTest, TheEditorIsActiveAgainWithItsFocusAfterTheColourChoice)
+{
+    // A chooser in a window of its own that takes the activation and, once closed, leaves it
+    // to nobody, as some window managers do.
+    QWidget dialog;
+    dialog.resize(80, 60);
+    struct TakingChooser final : editor::ColorChooser {
+        QWidget* window = nullptr;
+        std::optional<std::uint32_t> answer;
+        std::optional<std::uint32_t> chooseColor(QWidget*) override
+        {
+            window->show();
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            window->hide();
+            QApplication::setActiveWindow(nullptr);
+            QCoreApplication::processEvents();
+            return answer;
+        }
+    } chooser;
+    chooser.window = &dialog;
+    colorChooser = &chooser;
+    // A colour chosen, and the choice cancelled.
+    for (const std::optional<std::uint32_t> answer : { std::optional<std::uint32_t>(0x00112233u), std::optional<std::uint32_t>() }) {
+        FrmSkins& chosen = openEditor();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chosen));
+        chosen.txtSize().setFocus(Qt::OtherFocusReason);
+        chooser.answer = answer;
+        QTest::mouseClick(&chosen.picColor(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&chosen)) << answer.has_value();
+        EXPECT_EQ(QApplication::activeWindow(), &chosen);
+        EXPECT_EQ(QApplication::focusWidget(), &chosen.txtSize());
+        // The keys reach it again: Esc cancels.
+        QTest::keyClick(chosen.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(editorLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Answers the colour dialog once it is up: picks `colour` and accepts, or cancels.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTextBrowser>
 
 #include <functional>
@@ -209,6 +210,9 @@ TEST_F(FrmHelpTest, ThePicturesSitInAStripAboveTheView)
     // The view fills the window below the strip, one pixel wider than the window.
     EXPECT_EQ(form->wbHelp().geometry(), QRect(0, 32, 465, 393));
     EXPECT_EQ(form->wbHelp().parentWidget(), form.get());
+    // The status takes the rest of the strip, right of the home picture, inside the window.
+    EXPECT_EQ(form->lblStatus().geometry(), QRect(136, 0, 322, 32));
+    EXPECT_TRUE(form->lblStatus().text().isEmpty());
 }
 
 } // namespace

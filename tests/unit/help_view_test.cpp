@@ -1,6 +1,7 @@
 // The help window over the real HTML view, on help pages in a temporary application directory.
 #include "app/session.h"
 #include "help/frmhelp.h"
+#include "help/helpview.h"
 #include "toolkit/imagebutton.h"
 
 #include "help_mouse.h"
@@ -8,6 +9,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
 #include <QDir>
 #include <QPointer>
 #include <QSet>
@@ -318,6 +323,228 @@ TEST_F(HelpViewTest, OutsideAddressesGoToTheUsersProgramsNotIntoTheView)
     EXPECT_EQ(snapshot(view), before);
 }
 
+TEST_F(HelpViewTest, PagesWithCyrillicNamesAndSpacesInSubfoldersOpen)
+{
+    // The file is opened by the platform layer, from the path in the system's own encoding.
+    QDir(dir.file(QStringLiteral("Help"))).mkpath(QStringLiteral("Разделы"));
+    dir.write(QStringLiteral("Help/Разделы/Страница справки.htm"), page("Раздел", "<p>Страница раздела</p>"));
+    dir.write(QStringLiteral("Help/Index.htm"), page("Начало", "<p><a href=\"Разделы/Страница справки.htm\">раздел</a></p>"));
+    FrmHelp& form = open();
+    clickLink(form.wbHelp(), QStringLiteral("Разделы/Страница справки.htm"));
+    EXPECT_EQ(form.wbHelp().source(), pageUrl(QStringLiteral("Разделы/Страница справки.htm")));
+    EXPECT_TRUE(form.wbHelp().toPlainText().contains(QStringLiteral("Страница раздела")))
+        << form.wbHelp().toPlainText().toStdString();
+    EXPECT_TRUE(form.lblStatus().text().isEmpty());
+}
+
+TEST_F(HelpViewTest, LinksThatAreNotTheHelpsOwnOpenNothingAndSayWhyInTheStatus)
+{
+    // Every scheme that could reach a program is recorded; only the web address may arrive.
+    UrlRecorder recorder;
+    const QStringList schemes { QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("mailto"),
+        QStringLiteral("file"), QStringLiteral("c"), QStringLiteral("javascript"), QStringLiteral("ftp") };
+    for (const QString& scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    dir.write(QStringLiteral("Data/Timer.txt"), "/opt/tasktimer");
+    dir.write(QStringLiteral("Help/Index.htm"),
+        page("Ссылки",
+            "<p><a href=\"C:/Windows/System32/calc.exe\">calc</a></p>"
+            "<p><a href=\"file:///etc/passwd\">passwd</a></p>"
+            "<p><a href=\"../Data/Timer.txt\">timer</a></p>"
+            "<p><a href=\"javascript:alert(1)\">script</a></p>"
+            "<p><a href=\"ftp://example.org/x\">ftp</a></p>"
+            "<p><a href=\"https://example.org/help\">site</a></p>"));
+
+    FrmHelp& form = open();
+    QTextBrowser& view = form.wbHelp();
+    const Snapshot before = snapshot(view);
+    const QStringList refused { QStringLiteral("C:/Windows/System32/calc.exe"), QStringLiteral("file:///etc/passwd"),
+        QStringLiteral("../Data/Timer.txt"), QStringLiteral("javascript:alert(1)"), QStringLiteral("ftp://example.org/x") };
+    for (const QString& href : refused) {
+        SCOPED_TRACE(href.toStdString());
+        clickLink(view, href);
+        EXPECT_EQ(snapshot(view), before) << "the page stays, no box opens";
+        EXPECT_TRUE(form.lblStatus().text().startsWith(QStringLiteral("Справка не открывает эту ссылку")))
+            << form.lblStatus().text().toStdString();
+        EXPECT_TRUE(form.lblStatus().toolTip().contains(view.source().resolved(QUrl(href)).toDisplayString()));
+    }
+    clickLink(view, QStringLiteral("https://example.org/help"));
+    EXPECT_TRUE(form.lblStatus().text().startsWith(QStringLiteral("Открыто во внешней программе")));
+    for (const QString& scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    EXPECT_EQ(recorder.urls, (QList<QUrl> { QUrl(QStringLiteral("https://example.org/help")) }));
+    EXPECT_EQ(snapshot(view), before);
+
+    // A page of the help clears what the status said.
+    dir.write(QStringLiteral("Help/Index.htm"), kIndexPage);
+    pressImage(form.imgHome());
+    EXPECT_TRUE(form.lblStatus().text().isEmpty());
+}
+
+TEST_F(HelpViewTest, EscapeClosesTheWindowLikeItsCloseBox)
+{
+    FrmHelp& form = open();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    clickLink(form.wbHelp(), QStringLiteral("Second.htm"));
+    QPointer<FrmHelp> closed = &form;
+    QTest::keyClick(&form.wbHelp(), Qt::Key_Escape);
+    EXPECT_FALSE(session.frmHelp.isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(open().wbHelp().source(), pageUrl(QStringLiteral("Index.htm"))) << "the next showing starts afresh";
+}
+
+// Pages that hung the viewer for minutes or crashed it, and files that are no help pages: the
+// window shows at once, with a note in place of what cannot be shown.
+TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
+{
+#ifndef Q_OS_WIN
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("fifo"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("fifo")), dir.file(QStringLiteral("Help/Fifo.htm"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Help/fifo"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("Help/fifo")), dir.file(QStringLiteral("Help/InnerFifo.htm"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), dir.file(QStringLiteral("Help/Passwd.htm"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), dir.file(QStringLiteral("Help/Map.htm"))));
+#endif
+    const QByteArray tables = QByteArray("<table><tr><td>").repeated(25) + "x";
+    dir.write(QStringLiteral("Help/Tables25.htm"), page("t", tables.constData()));
+    dir.write(QStringLiteral("Help/Tables3000.htm"), page("t", QByteArray("<table><tr><td>").repeated(3000).constData()));
+    dir.write(QStringLiteral("Help/Lists.htm"), page("t", QByteArray("<ul><li>").repeated(20000).constData()));
+    dir.write(QStringLiteral("Help/Big.htm"), page("t", QByteArray(1024 * 1024, 'x').constData()));
+    dir.write(QStringLiteral("Help/ProcImage.htm"),
+        page("Картинка", "<p>Страница с картинкой</p><img src=\"/proc/self/pagemap\"><img src=\"../../../../proc/self/pagemap\">"));
+
+    struct Case {
+        const char* page;
+        QString shows;
+    };
+    const QString refused = QStringLiteral("Страница не показана");
+    const std::vector<Case> cases {
+        { "Tables25.htm", refused },
+        { "Tables3000.htm", refused },
+        { "Lists.htm", refused },
+        { "Big.htm", QStringLiteral("больше 1 МБ") },
+        { "ProcImage.htm", QStringLiteral("Страница с картинкой") },
+#ifndef Q_OS_WIN
+        { "Fifo.htm", QStringLiteral("только файлы из своей папки Help") },
+        { "InnerFifo.htm", QStringLiteral("Страница справки не найдена") },
+        { "Passwd.htm", QStringLiteral("только файлы из своей папки Help") },
+        { "Map.htm", QStringLiteral("только файлы из своей папки Help") },
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        dir.write(QStringLiteral("Help/Index.htm"), page("Начало", (std::string("<a href=\"") + c.page + "\">x</a>").c_str()));
+        QElapsedTimer shown;
+        shown.start();
+        FrmHelp& form = open();
+        clickLink(form.wbHelp(), QString::fromUtf8(c.page));
+        // Generous: the pages take milliseconds, the faults they stand for took minutes.
+        EXPECT_LT(shown.elapsed(), 5000);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.wbHelp().source(), pageUrl(QString::fromUtf8(c.page)));
+        const QString text = form.wbHelp().toPlainText();
+        EXPECT_TRUE(text.contains(c.shows)) << text.left(200).toStdString();
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        session.frmHelp.unload();
+    }
+}
+
+TEST_F(HelpViewTest, PicturesAreReadOnlyFromTheHelpAndOnlyOfASizeTheViewCanHold)
+{
+    QImage small(20, 10, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(dir.file(QStringLiteral("Help/small.png"))));
+    ASSERT_TRUE(small.save(dir.file(QStringLiteral("Data/outside.png"))));
+    QImage largest(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide, QImage::Format_RGB32);
+    largest.fill(Qt::green);
+    ASSERT_TRUE(largest.save(dir.file(QStringLiteral("Help/largest.png"))));
+    // A BMP header that promises 30,000 x 30,000 pixels (2.7 GB decoded) in 54 bytes.
+    QByteArray huge(54, '\0');
+    huge[0] = 'B';
+    huge[1] = 'M';
+    const auto put32 = [&huge](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            huge[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 30000);
+    put32(22, 30000);
+    huge[26] = 1;
+    huge[28] = 24;
+    dir.write(QStringLiteral("Help/huge.bmp"), huge);
+
+    FrmHelp& form = open();
+    help::HelpView& view = static_cast<help::HelpView&>(form.wbHelp());
+    struct Case {
+        const char* src;
+        QSize size; // 0 x 0: no picture
+    };
+    const Case cases[] = {
+        { "small.png", QSize(20, 10) },
+        { "huge.bmp", QSize(0, 0) },
+        { "../Data/outside.png", QSize(0, 0) },
+        { "/proc/self/pagemap", QSize(0, 0) },
+        { "gone.png", QSize(0, 0) },
+        { "data:image/png;base64,iVBORw0KGgo=", QSize(0, 0) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        const QVariant picture = view.loadResource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(c.src)));
+        EXPECT_TRUE(picture.isValid()) << "an answer, or the document would read the file itself";
+        EXPECT_EQ(picture.value<QImage>().size(), c.size);
+    }
+
+    // However many pictures a page names, it decodes no more pixels than its share.
+    const QUrl largestUrl = QUrl::fromLocalFile(dir.file(QStringLiteral("Help/largest.png")));
+    const qint64 fit = help::kMaxHelpPagePixels / (qint64 { help::kMaxHelpPictureSide } * help::kMaxHelpPictureSide);
+    view.setSource(pageUrl(QStringLiteral("Second.htm")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "a page" : "the next page, which has its own share");
+        for (qint64 i = 0; i < fit; ++i)
+            EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, largestUrl).value<QImage>().size(),
+                QSize(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide));
+        EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, largestUrl).value<QImage>().isNull());
+        EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("small.png"))).value<QImage>().isNull());
+        view.setSource(pageUrl(QStringLiteral("Third.htm")));
+    }
+}
+
+TEST_F(HelpViewTest, StyleSheetsAreReadOnlyAsFarAsThePageLeavesRoomForMatchingThem)
+{
+    const QByteArray small = "p { color: #123456 }\n";
+    const QByteArray large = QByteArray("p.x { color: red }\n").repeated(3000); // 57 KB
+    dir.write(QStringLiteral("Help/small.css"), small);
+    dir.write(QStringLiteral("Help/large.css"), large);
+    dir.write(QStringLiteral("Help/Short.htm"), page("Короткая", "<p>один абзац</p>"));
+    dir.write(QStringLiteral("Help/Long.htm"), page("Длинная", QByteArray("<p>абзац</p>").repeated(5000).constData()));
+    dir.write(QStringLiteral("Data/outside.css"), small);
+
+    FrmHelp& form = open();
+    help::HelpView& view = static_cast<help::HelpView&>(form.wbHelp());
+    struct Case {
+        const char* page;
+        const char* sheet;
+        QByteArray read;
+    };
+    const Case cases[] = {
+        { "Short.htm", "large.css", large },
+        { "Short.htm", "small.css", small },
+        { "Short.htm", "../Data/outside.css", QByteArray() },
+        { "Long.htm", "large.css", QByteArray() },
+        { "Long.htm", "small.css", small },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.sheet);
+        view.setSource(pageUrl(QString::fromUtf8(c.page)));
+        ASSERT_FALSE(view.toPlainText().contains(QStringLiteral("не показана")));
+        EXPECT_EQ(view.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromUtf8(c.sheet))).toByteArray(), c.read);
+    }
+}
+
 // The pages the build ships, opened in the view itself: every local link leads to a page the
 // view can read, so none of them ends on the missing-page note.
 TEST(ShippedHelpTest, EveryLinkOfTheShippedPagesOpensAPage)
@@ -349,6 +576,7 @@ TEST(ShippedHelpTest, EveryLinkOfTheShippedPagesOpensAPage)
             pending.push_back(target);
         }
         EXPECT_FALSE(view.toPlainText().contains(QStringLiteral("не найдена"))) << "a link leads nowhere";
+        EXPECT_FALSE(view.toPlainText().contains(QStringLiteral("не показана"))) << "a page the view refuses";
     }
     EXPECT_GT(seen.size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "menu/abouttext.h"
 #include "menu/menucommandtable.h"
+#include "menu/menukeys.h"
 #include "menu/menulayout.h"
 #include "menu/menuplacement.h"
 #include "menu/pointerrule.h"
@@ -11,6 +12,28 @@
 namespace {
 
 using menu::MenuCommand;
+
+TEST(MenuKeys, TheArrowsStepThroughTheLabelsAndComeRound)
+{
+    const struct {
+        int lit;
+        int step;
+        int next;
+    } cases[] = {
+        { -1, +1, 0 }, // nothing lit: Down lights the first label
+        { -1, -1, 4 }, // and Up the last
+        { 0, +1, 1 },
+        { 3, +1, 4 },
+        { 4, +1, 0 },  // past the last label to the first
+        { 0, -1, 4 },  // and back
+        { 2, -1, 1 },
+        { 7, +1, 0 },  // a label that is not there counts as none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menu::labelAfterArrow(c.lit, c.step, 5), c.next) << c.lit << " " << c.step;
+    EXPECT_EQ(menu::labelAfterArrow(-1, +1, 0), -1);
+    EXPECT_EQ(menu::labelAfterArrow(0, +1, 1), 0);
+}
 
 TEST(MenuPlacement, OpensAboveThePointerWhereItFitsOnThePointersScreenElseBelowIt)
 {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -117,6 +118,15 @@ protected:
         QCoreApplication::sendEvent(menu.windowHandle(), &event);
     }
 
+    // A key pressed and released as the window system delivers it to the menu's window.
+    static void pressKey(FrmMenu& menu, Qt::Key key)
+    {
+        for (const QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(menu.windowHandle(), &event);
+        }
+    }
+
     static QPoint centreOf(const FrmMenu& menu, int label) { return menu.lblLab(label).geometry().center(); }
 
     // Moves the pointer, without a button held, to a point of the menu.
@@ -216,6 +226,69 @@ TEST_F(MenuWindowTest, WhileAButtonIsHeldThePressedLabelKeepsTheHighlight)
     sendMouse(*menu, QEvent::MouseMove, centreOf(*menu, 0), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(litLabels(*menu), std::vector<int> { 2 });
     sendMouse(*menu, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(MenuWindowTest, UpAndDownMoveTheHighlightFromTheLabelLastLit)
+{
+    FrmMenu* menu = openAt(QPoint(600, 700));
+    const struct {
+        Qt::Key key;
+        int lit;
+    } steps[] = {
+        { Qt::Key_Down, 0 }, { Qt::Key_Down, 1 }, { Qt::Key_Up, 0 }, { Qt::Key_Up, 4 }, { Qt::Key_Down, 0 },
+    };
+    for (const auto& step : steps) {
+        pressKey(*menu, step.key);
+        EXPECT_EQ(litLabels(*menu), std::vector<int> { step.lit }) << step.key;
+    }
+    // The pointer and the keys share one highlight.
+    hover(*menu, centreOf(*menu, 2));
+    pressKey(*menu, Qt::Key_Down);
+    EXPECT_EQ(litLabels(*menu), std::vector<int> { 3 });
+    pressKey(*menu, Qt::Key_Up);
+    pressKey(*menu, Qt::Key_Up);
+    EXPECT_EQ(litLabels(*menu), std::vector<int> { 1 });
+
+    // A freshly opened menu starts again from none.
+    session.frmMenu.unload();
+    runEvents();
+    menu = openAt(QPoint(600, 700));
+    pressKey(*menu, Qt::Key_Up);
+    EXPECT_EQ(litLabels(*menu), std::vector<int> { 4 });
+}
+
+TEST_F(MenuWindowTest, EnterRunsTheCommandOfTheLitLabelAsAClickDoes)
+{
+    FrmMenu* menu = openAt(QPoint(600, 700));
+    pressKey(*menu, Qt::Key_Return); // nothing lit: nothing runs
+    runEvents();
+    EXPECT_TRUE(session.frmMenu.isLoaded());
+    EXPECT_EQ(editorLoads + helpLoads, 0);
+
+    pressKey(*menu, Qt::Key_Down); // "Редактор стилей"
+    pressKey(*menu, Qt::Key_Return);
+    runEvents();
+    EXPECT_EQ(editorLoads, 1);
+    EXPECT_TRUE(session.frmSkins.widget()->isVisible());
+    EXPECT_TRUE(session.frmMenu.isLoaded()); // as after a click: it closes by its own rules
+
+    for (int i = 0; i < 2; ++i)
+        pressKey(*menu, Qt::Key_Down); // "Справка"
+    pressKey(*menu, Qt::Key_Enter); // the keypad's
+    runEvents();
+    EXPECT_EQ(helpLoads, 1);
+    EXPECT_TRUE(session.frmHelp.widget()->isVisible());
+    EXPECT_FALSE(session.frmMenu.isLoaded());
+}
+
+TEST_F(MenuWindowTest, EscClosesIt)
+{
+    QPointer<FrmMenu> menu = openAt(QPoint(600, 700));
+    pressKey(*menu, Qt::Key_Down);
+    pressKey(*menu, Qt::Key_Escape);
+    EXPECT_TRUE(runEventsUntil([&] { return menu.isNull(); }));
+    EXPECT_FALSE(session.frmMenu.isLoaded());
+    EXPECT_EQ(editorLoads + helpLoads, 0);
 }
 
 TEST_F(MenuWindowTest, TheTickClosesItOnceThePointerLeavesItsStrip)

@@ -2,6 +2,7 @@
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/failure.h"
+#include "toolkit/nativepath.h"
 #include "toolkit/picturebox.h"
 
 #include "testappdir.h"
@@ -11,13 +12,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -252,11 +257,7 @@ QStringList dataEntries(const TestAppDir& dir)
 
 platform::NativePath nativeOf(const QString& path)
 {
-#ifdef _WIN32
-    return QDir::toNativeSeparators(path).toStdWString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
+    return toolkit::nativePath(path);
 }
 
 TEST(SkinStore, LoadRemovesWhatAnInterruptedSaveLeftAndNothingElse)
@@ -366,5 +367,199 @@ TEST(SkinStore, MissingPictureStopsTheLoadWithoutFallback)
     EXPECT_EQ(failureOf([&] { mdlClock::LoadSkin(dir.path(), face); }), toolkit::Failure::FileNotFound);
     EXPECT_TRUE(face.picture().isNull());
 }
+
+// --- bounded reads ------------------------------------------------------------------------
+
+std::optional<toolkit::AppError> errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const toolkit::AppError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+TEST(SkinFiles, ARecordFileIsTakenUpTo64KBAfterTheRecordAndALongerOneRefusedUnread)
+{
+    TestAppDir dir;
+    const QByteArray tail(skin::kRecordFileLimit - skin::kRecordSize, '\xAB');
+    dir.write(kRecord, skin::encodeRecord(arial()) + tail);
+    SkinFont next = arial();
+    next.Size = 15;
+    EXPECT_EQ(skin::readRecordFile(dir.file(kRecord)), arial());
+    skin::writeRecordFile(dir.file(kRecord), next);
+    EXPECT_EQ(dir.read(kRecord), skin::encodeRecord(next) + tail);
+
+    const QString detail = QStringLiteral("Файл длиннее 65566 байт: запись занимает 30 байт, после неё хранится не больше 65536 байт.");
+    // One byte over, and a sparse file of 3 GB that a whole read would take into memory.
+    for (const qint64 size : { qint64(skin::kRecordFileLimit) + 1, qint64(3) << 30 }) {
+        {
+            QFile file(dir.file(kRecord));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.resize(size));
+        }
+        const QStringList before = QDir(dir.file(QStringLiteral("Data"))).entryList(QDir::Files);
+        for (const auto& action : { std::function<void()>([&] { skin::readRecordFile(dir.file(kRecord)); }),
+                 std::function<void()>([&] { skin::writeRecordFile(dir.file(kRecord), next); }) }) {
+            const std::optional<toolkit::AppError> error = errorOf(action);
+            ASSERT_TRUE(error) << size;
+            EXPECT_EQ(error->failure(), toolkit::Failure::BadRecordLength) << size;
+            EXPECT_EQ(error->message(), QStringLiteral("Ошибка 59: Неверная длина записи\n%1\n%2").arg(dir.file(kRecord), detail))
+                << error->message().toStdString();
+        }
+        EXPECT_EQ(QFileInfo(dir.file(kRecord)).size(), size);
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Data"))).entryList(QDir::Files), before);
+    }
+}
+
+#ifdef Q_OS_LINUX
+// What may stand where a skin file is expected and is no file to read: each is refused as the
+// file's access error, without waiting and without reading it.
+TEST(SkinFiles, OnlyRegularFilesAreRead)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> put;
+    } sources[] = {
+        { "a folder", [](const QString& path) { QDir().mkpath(path); } },
+        { "a named pipe", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); } },
+        { "a link to a device", [](const QString& path) { QFile::link(QStringLiteral("/dev/zero"), path); } },
+        { "a link to /proc/self/pagemap", [](const QString& path) { QFile::link(QStringLiteral("/proc/self/pagemap"), path); } },
+        { "a link to /proc/self/status", [](const QString& path) { QFile::link(QStringLiteral("/proc/self/status"), path); } },
+        { "a link to a /sys file", [](const QString& path) { QFile::link(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"), path); } },
+    };
+    for (const auto& source : sources) {
+        TestAppDir dir;
+        source.put(dir.file(kRecord));
+        source.put(dir.file(kPicture));
+        const QDir data(dir.file(QStringLiteral("Data")));
+        const QStringList before = data.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_EQ(failureOf([&] { skin::readRecordFile(dir.file(kRecord)); }), toolkit::Failure::FileAccess) << source.what;
+        EXPECT_EQ(failureOf([&] { skin::writeRecordFile(dir.file(kRecord), arial()); }), toolkit::Failure::FileAccess) << source.what;
+        EXPECT_EQ(failureOf([&] { skin::readPictureFile(dir.file(kPicture)); }), toolkit::Failure::FileAccess) << source.what;
+        EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before) << source.what;
+    }
+}
+#endif
+
+// The big-endian CRC-32 of PNG chunks.
+quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray pngChunk(const QByteArray& kind, const QByteArray& data)
+{
+    return bigEndian(quint32(data.size())) + kind + data + bigEndian(pngCrc(kind + data));
+}
+
+// An 8-bit RGB PNG of the size whose pixel data is a few bytes of nothing.
+QByteArray pngWithoutPixels(int width, int height)
+{
+    return QByteArray::fromHex("89504e470d0a1a0a")
+        + pngChunk("IHDR", bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray::fromHex("0802000000"))
+        + pngChunk("IDAT", QByteArray::fromHex("78da030000000001")) + pngChunk("IEND", {});
+}
+
+// The header of a 24-bit BMP of the size, and no pixels.
+QByteArray bmpHeaderOnly(int width, int height)
+{
+    QByteArray bytes(54, '\0');
+    char* data = bytes.data();
+    data[0] = 'B';
+    data[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + qint64((3 * width + 3) & ~3) * height), data + 2);
+    qToLittleEndian<quint32>(54, data + 10);
+    qToLittleEndian<quint32>(40, data + 14);
+    qToLittleEndian<qint32>(width, data + 18);
+    qToLittleEndian<qint32>(height, data + 22);
+    qToLittleEndian<quint16>(1, data + 26);
+    qToLittleEndian<quint16>(24, data + 28);
+    return bytes;
+}
+
+TEST(SkinFiles, APictureTooLargeToHoldIsRefusedByTheSizeItsHeaderGives)
+{
+    TestAppDir dir;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString detail;
+    } cases[] = {
+        { "an 8000 x 8000 PNG", pngWithoutPixels(8000, 8000),
+            QStringLiteral("Изображение 8000 × 8000 точек слишком велико: в памяти оно заняло бы 245 МБ, допустимо не больше 128 МБ.") },
+        { "an 8000 x 8000 BMP", bmpHeaderOnly(8000, 8000),
+            QStringLiteral("Изображение 8000 × 8000 точек слишком велико: в памяти оно заняло бы 245 МБ, допустимо не больше 128 МБ.") },
+        // 32 bits a pixel: one line more than 128 MB.
+        { "a PNG just over the limit", pngWithoutPixels(4096, 8193),
+            QStringLiteral("Изображение 4096 × 8193 точек слишком велико: в памяти оно заняло бы 129 МБ, допустимо не больше 128 МБ.") },
+        { "a 16384 x 16384 BMP, the largest the reader takes", bmpHeaderOnly(16384, 16384),
+            QStringLiteral("Изображение 16384 × 16384 точек слишком велико: в памяти оно заняло бы 1024 МБ, допустимо не больше 128 МБ.") },
+    };
+    for (const auto& c : cases) {
+        dir.write(kPicture, c.bytes);
+        const std::optional<toolkit::AppError> error = errorOf([&] { skin::readPictureFile(dir.file(kPicture)); });
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->failure(), toolkit::Failure::OutOfMemory) << c.what;
+        EXPECT_EQ(error->message(), QStringLiteral("Ошибка 7: Недостаточно памяти\n%1\n%2").arg(dir.file(kPicture), c.detail))
+            << c.what << ": " << error->message().toStdString();
+    }
+    // Exactly 128 MB passes the size and goes to the decoder, which finds no pixels.
+    dir.write(kPicture, pngWithoutPixels(4096, 8192));
+    EXPECT_EQ(failureOf([&] { skin::readPictureFile(dir.file(kPicture)); }), toolkit::Failure::InvalidPicture);
+}
+
+#ifdef Q_OS_LINUX
+// While it lives, the process's address space may grow by the given amount only.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t growth)
+    {
+        getrlimit(RLIMIT_AS, &m_saved);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+        rlimit limit = m_saved;
+        limit.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + growth;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_saved); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit m_saved {};
+};
+
+TEST(SkinFiles, APictureWithinTheLimitThatMemoryCannotHoldIsTheOutOfMemoryError)
+{
+    TestAppDir dir;
+    QImage picture(4000, 4000, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    dir.write(kPicture, pngOf(picture));
+    picture = QImage();
+    toolkit::Failure failure {};
+    {
+        AddressSpaceLimit limit(32 * 1024 * 1024);
+        failure = failureOf([&] { skin::readPictureFile(dir.file(kPicture)); });
+    }
+    EXPECT_EQ(failure, toolkit::Failure::OutOfMemory);
+    EXPECT_EQ(skin::readPictureFile(dir.file(kPicture)).size(), QSize(4000, 4000));
+}
+#endif
 
 } // namespace

@@ -44,6 +44,36 @@ TEST(SkinRecord, NameIsPaddedOrCutToTwentyCharacters)
     }
 }
 
+TEST(SkinRecord, NulPaddingIsTrimmedLikeSpaces)
+{
+    struct Case {
+        const char* what;
+        QByteArray field;
+        QString trimmed;
+    };
+    const Case cases[] = {
+        { "NULs after the name", QByteArray("Arial") + QByteArray(15, '\0'), QStringLiteral("Arial") },
+        { "spaces, then NULs", QByteArray("Arial") + QByteArray(5, ' ') + QByteArray(10, '\0'), QStringLiteral("Arial") },
+        { "NULs and spaces mixed on both sides", QByteArray("\0 Arial \0\0 ", 11) + QByteArray(9, '\0'), QStringLiteral("Arial") },
+        { "a NUL inside the name stays", QByteArray("Ar\0ial", 6) + QByteArray(14, ' '), QStringLiteral("Ar") + QChar(u'\0') + QStringLiteral("ial") },
+        { "NULs alone", QByteArray(20, '\0'), QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(skin::decodeRecord(c.field).trimmedName(), c.trimmed) << c.what;
+}
+
+TEST(SkinRecord, ANameFromADoubleByteCodePageLosesItsPadding)
+{
+    // Two bytes a character: the name decodes to fewer characters than the field has.
+    const toolkit::AnsiCodePage shiftJis = toolkit::AnsiCodePage::named("Shift_JIS");
+    if (!shiftJis.available())
+        GTEST_SKIP() << "no Shift_JIS converter";
+    const QByteArray name = QByteArray::fromHex("826c827220835383568362834e"); // "ＭＳ ゴシック"
+    const SkinFont record = skin::decodeRecord(name + QByteArray(20 - name.size(), ' '), shiftJis);
+    EXPECT_EQ(record.nameField().size(), 20);
+    EXPECT_EQ(record.trimmedName(), QStringLiteral("ＭＳ ゴシック"));
+}
+
 TEST(SkinRecord, CyrillicNameRoundTripsThroughWindows1251)
 {
     const SkinFont record = style(QStringLiteral("Шрифт Ёлка"), 12, 0x00123456, -1, 0);

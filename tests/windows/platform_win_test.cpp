@@ -4,6 +4,9 @@
 #include "clock/docksize.h"
 #include "fixture_layout.h"
 #include "platform/nativewindows.h"
+#include "platform/openfile.h"
+#include "platform/replacefile.h"
+#include "platform/sessionlock.h"
 #include "platform/wallclock.h"
 #include "platform/winsystem.h"
 
@@ -492,10 +495,137 @@ TEST_F(AnsiCodePageTest, CharactersTheCodePageLacksGiveNothingNotABestFit)
         EXPECT_EQ(platform::win::utf16ToAnsi(text), std::nullopt) << text.size();
 }
 
+// The session's mutex: the first holder has it while it lives, every later one is told so, and
+// once the holder is gone the name is free again. Another name is another lock.
+TEST(WinSessionLock, OneHolderPerNameWhileItLives)
+{
+    using Outcome = platform::SessionLock::Outcome;
+    const std::string name = "trayface-test-" + std::to_string(GetCurrentProcessId());
+    auto first = platform::createSessionLock(name);
+    ASSERT_EQ(first->take(), Outcome::Taken) << first->problem();
+    EXPECT_EQ(first->take(), Outcome::Taken);
+
+    auto second = platform::createSessionLock(name);
+    EXPECT_EQ(second->take(), Outcome::HeldByAnother);
+    EXPECT_EQ(platform::createSessionLock(name + "-other")->take(), Outcome::Taken);
+    const std::wstring fullName = L"Local\\" + std::wstring(name.begin(), name.end());
+    const HANDLE seen = OpenMutexW(SYNCHRONIZE, FALSE, fullName.c_str());
+    EXPECT_NE(seen, nullptr) << "the mutex is not in the session's namespace";
+    if (seen != nullptr)
+        CloseHandle(seen);
+
+    first.reset();
+    EXPECT_EQ(second->take(), Outcome::Taken) << second->problem();
+}
+
 TEST(WinStartProgram, NothingAtThePathIsAFailure)
 {
     EXPECT_FALSE(platform::win::startProgramShownNormally(u"C:\\no such folder\\Timer.exe"));
     EXPECT_FALSE(platform::win::startProgramShownNormally(u"\\Timer.exe"));
+}
+
+// A folder of its own under the system's temporary folder, removed with what it holds.
+class WinFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH] {};
+        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+        m_folder = std::wstring(temp) + L"trayface-files-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+
+    void TearDown() override
+    {
+        WIN32_FIND_DATAW entry {};
+        const HANDLE search = FindFirstFileW((m_folder + L"\\*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::wstring path = m_folder + L"\\" + name;
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveDirectoryW(path.c_str());
+                else
+                    DeleteFileW(path.c_str());
+            } while (FindNextFileW(search, &entry));
+            FindClose(search);
+        }
+        RemoveDirectoryW(m_folder.c_str());
+    }
+
+    std::wstring path(const wchar_t* name) const { return m_folder + L"\\" + name; }
+
+    // A file of the size; bytes past what is written read as zeros.
+    void makeFile(const std::wstring& file, const std::string& bytes, long long size = -1) const
+    {
+        const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        if (size >= 0) {
+            LARGE_INTEGER end {};
+            end.QuadPart = size;
+            SetFilePointerEx(handle, end, nullptr, FILE_BEGIN);
+            SetEndOfFile(handle);
+        }
+        CloseHandle(handle);
+    }
+
+private:
+    std::wstring m_folder;
+};
+
+TEST_F(WinFilesTest, AWholeReadTakesARegularFileUpToItsLimitAndRefusesALongerOneUnread)
+{
+    makeFile(path(L"record.dat"), std::string(100, 'x'));
+    const platform::FileContent read = platform::readWholeFile(path(L"record.dat"), 100);
+    EXPECT_EQ(read.error, platform::FileError::None);
+    EXPECT_EQ(read.bytes, std::string(100, 'x'));
+
+    for (const long long size : { 101LL, 3LL << 30 }) {
+        makeFile(path(L"record.dat"), "x", size);
+        const platform::FileContent longer = platform::readWholeFile(path(L"record.dat"), 100);
+        EXPECT_EQ(longer.error, platform::FileError::TooLarge) << size;
+        EXPECT_TRUE(longer.bytes.empty()) << size;
+    }
+    EXPECT_EQ(platform::readWholeFile(path(L"missing.dat"), 100).error, platform::FileError::NotFound);
+}
+
+TEST_F(WinFilesTest, OnlyARegularFileOnADiskIsOpenedForReading)
+{
+    ASSERT_TRUE(CreateDirectoryW(path(L"folder").c_str(), nullptr));
+    const std::wstring pipeName = L"\\\\.\\pipe\\trayface-files-" + std::to_wstring(GetCurrentProcessId());
+    // One instance of the pipe for each open below: a client takes one for good.
+    HANDLE pipes[2] {};
+    for (HANDLE& pipe : pipes) {
+        pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 2, 64, 64, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    }
+    for (const std::wstring& source : { path(L"folder"), pipeName, std::wstring(L"\\\\.\\NUL") }) {
+        const std::string shown(source.begin(), source.end());
+        EXPECT_EQ(platform::openForReading(source).error, platform::FileError::NotRegular) << shown;
+        EXPECT_EQ(platform::readWholeFile(source, 100).error, platform::FileError::NotRegular) << shown;
+    }
+    for (const HANDLE pipe : pipes)
+        CloseHandle(pipe);
+
+    makeFile(path(L"picture.pic"), "BM");
+    const platform::OpenedFile opened = platform::openForReading(path(L"picture.pic"));
+    ASSERT_EQ(opened.error, platform::FileError::None);
+    platform::closeDescriptor(opened.descriptor);
+}
+
+TEST_F(WinFilesTest, ACommittedReplacementHoldsTheNewContentUnderTheTargetsName)
+{
+    makeFile(path(L"Skinfont.dat"), "old");
+    platform::CreatedReplacement created = platform::createReplacement(path(L"Skinfont.dat.new"), path(L"Skinfont.dat"));
+    ASSERT_TRUE(created.file);
+    EXPECT_EQ(created.file->write("new content"), platform::FileError::None);
+    EXPECT_EQ(created.file->commit(), platform::FileError::None);
+    EXPECT_EQ(platform::readWholeFile(path(L"Skinfont.dat"), 100).bytes, "new content");
+    EXPECT_EQ(GetFileAttributesW(path(L"Skinfont.dat.new").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 } // namespace

@@ -131,10 +131,16 @@ class Docking(WineTestCase):
         fixture = self.start(Fixture(self.app.root))
         first = self.start_trayface()
         face = self.assert_docked(fixture)
-        second = self.start_trayface()
-        self.assertEqual(second.wait(timeout=20), 0)
-        self.assertTrue(first.running)
-        self.assertEqual([window.handle for window in wd.find(title="Form1")], [face.handle])
+        # One clock per session, whatever folder a copy is started from: the portable zip's
+        # beside the installed one is the same program.
+        other = AppDir()
+        self.addCleanup(other.cleanup)
+        for where, exe in (("the same folder", self.app.exe), ("another folder", other.exe)):
+            with self.subTest(where):
+                second = self.start(Program(exe, cwd=exe.parent))
+                self.assertEqual(second.wait(timeout=20), 0)
+                self.assertTrue(first.running)
+                self.assertEqual([window.handle for window in wd.find(title="Form1")], [face.handle])
 
 
 class TaskbarComesBack(WineTestCase):
@@ -191,6 +197,7 @@ class DockedTestCase(WineTestCase):
     def setUp(self):
         super().setUp()
         self.prepare()
+        self.temp_before = set(wd.temp_folder().iterdir())
         self.skin_before = (self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes())
         self.fixture = self.start(Fixture(self.app.root))
         self.trayface = self.start_trayface()
@@ -271,6 +278,40 @@ class Menu(DockedTestCase):
         self.assertEqual(show, SW_SHOWNORMAL)
         self.assertTrue(self.trayface.running)
 
+    def test_a_relative_folder_is_the_program_folders_and_a_nul_in_the_path_starts_nothing(self):
+        # probe.exe in a folder of that name beside the program, and another in the working
+        # directory, where a path taken as it is would lead.
+        for parent in (self.app.path, self.app.root):
+            (parent / "Таймер").mkdir()
+            shutil.copy(wd.TOOLS / "probe.exe", parent / "Таймер" / "Timer.exe")
+        report = self.app.root / "probe.started"  # in the clock's working directory
+        # The system would take the path up to the NUL: a program that is there.
+        program = wd.windows_path(self.app.path / "Таймер" / "Timer.exe")
+        self.app.data("Timer.txt").write_bytes(program.encode("cp1251") + b"\0")
+        self.choose(TASK_TIMER)
+        box = wd.wait_for(title="Часы", visible=True, timeout=10)
+        time.sleep(0.3)
+        wd.click(box.client_x + 10, box.client_y + 10)
+
+        def copied():
+            wd.key("ctrl+c")
+            return "Timer.exe" in wd.clipboard()
+        wait_until(copied, 10, "the box gave no text")
+        text = wd.clipboard()
+        self.assertIn("Не удалось запустить таймер задач:", text)
+        self.assertIn(program + "<NUL>\\Timer.exe", text)
+        wd.key("Return")
+        wait_until(lambda: not wd.find(title="Часы", visible=True), 10, "the box stayed")
+        self.assertFalse(report.exists(), "a program started")
+
+        self.app.data("Timer.txt").write_bytes("Таймер".encode("cp1251"))
+        self.choose(TASK_TIMER)
+        wait_until(report.exists, 15, "the task timer did not start")
+        path = wait_until(lambda: report.read_text(encoding="utf-8").splitlines()[1:2], 5,
+                          "the task timer wrote nothing")[0]
+        self.assertEqual(path.lower(), program.lower())
+        self.assertTrue(self.trayface.running)
+
     def test_exit_ends_the_process_and_leaves_the_files_as_they_were(self):
         self.choose(HELP)
         wd.wait_for(title="Помощь", visible=True, timeout=20)
@@ -279,6 +320,8 @@ class Menu(DockedTestCase):
         self.assertEqual(wd.find(pid=self.face.pid), [])
         self.assertEqual((self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes()),
                          self.skin_before)
+        left = sorted(str(path) for path in set(wd.temp_folder().iterdir()) - self.temp_before)
+        self.assertEqual(left, [], "the program left files in %TEMP%")
 
 
 class Commit(DockedTestCase):

@@ -8,6 +8,7 @@ TRAYFACE_WINDOWS_DIST (tools/windows.sh's dist folder). Python 3 standard librar
 
 from __future__ import annotations
 
+import functools
 import os
 import shutil
 import subprocess
@@ -196,6 +197,16 @@ def set_screen_dpi(dpi: Optional[int]) -> None:
     else:
         command = ["reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
     subprocess.run([WINE, *command], check=dpi is not None, capture_output=True, timeout=60)
+
+
+@functools.lru_cache(maxsize=None)
+def temp_folder() -> Path:
+    """The Unix path of the user's %TEMP% in the Wine prefix (asked once)."""
+    shown = subprocess.run([WINE, "cmd", "/c", "echo", "%TEMP%"], check=True, capture_output=True,
+                           timeout=60).stdout.decode("utf-8", "replace").strip()
+    unix = subprocess.run([WINE, "winepath", "-u", shown], check=True, capture_output=True,
+                          timeout=60).stdout.decode("utf-8", "replace").strip()
+    return Path(unix)
 
 
 class AppDir:

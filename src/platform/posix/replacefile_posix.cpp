@@ -30,6 +30,28 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Puts the folder's entries on the disk, the rename that just landed in it among them: until
+// then a power cut can bring back the old name's file on some file systems. A folder that
+// cannot be opened for it, or a file system that syncs no folders, leaves it to the system.
+FileError syncFolderOf(const NativePath& file)
+{
+    const std::size_t separator = file.find_last_of('/');
+    const NativePath folder = separator == NativePath::npos ? NativePath(".")
+        : separator == 0                                    ? NativePath("/")
+                                                            : file.substr(0, separator);
+    int fd = -1;
+    do
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return FileError::None;
+    FileError error = FileError::None;
+    if (::fsync(fd) < 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        error = fileErrorOf(errno);
+    ::close(fd);
+    return error;
+}
+
 class PosixReplacement final : public Replacement {
 public:
     PosixReplacement(int fd, NativePath path, NativePath target)
@@ -79,6 +101,8 @@ public:
         if (::close(m_fd) < 0 && error == FileError::None && errno != EINTR)
             error = fileErrorOf(errno);
         m_fd = -1;
+        if (error == FileError::None)
+            error = syncFolderOf(m_target);
         return error;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/openfile.h"
 
+#include "platform/boundedread.h"
 #include "platform/win/fileerror_win.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -10,16 +11,15 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
 namespace {
 
-OpenedFile openWith(const NativePath& path, DWORD access, DWORD share, DWORD disposition, int crtFlags)
+// The handle as a C runtime descriptor, which then owns it.
+OpenedFile adopt(HANDLE file, int crtFlags)
 {
-    const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return { -1, fileErrorOf(GetLastError()) };
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), crtFlags | _O_BINARY);
     if (fd < 0) {
         CloseHandle(file);
@@ -28,17 +28,80 @@ OpenedFile openWith(const NativePath& path, DWORD access, DWORD share, DWORD dis
     return { fd, FileError::None };
 }
 
+// Opens an existing regular file on a disk for reading, and nothing else: the system's open
+// of a pipe or a device never waits, and is refused here before anything reads it.
+FileError openRegular(const NativePath& path, HANDLE& file, std::uint64_t& size)
+{
+    file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // A folder cannot be opened as a file at all: it is no file, not one kept from us.
+        const DWORD attributes = code == ERROR_ACCESS_DENIED ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return FileError::NotRegular;
+        return fileErrorOf(code);
+    }
+    BY_HANDLE_FILE_INFORMATION information {};
+    FileError error = FileError::None;
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        error = FileError::NotRegular;
+    else if (!GetFileInformationByHandle(file, &information))
+        error = fileErrorOf(GetLastError());
+    else if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        error = FileError::NotRegular;
+    if (error != FileError::None) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+        return error;
+    }
+    size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    return FileError::None;
+}
+
 } // namespace
 
 OpenedFile openForReading(const NativePath& path)
 {
-    return openWith(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-        _O_RDONLY);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(path, file, size); error != FileError::None)
+        return { -1, error };
+    return adopt(file, _O_RDONLY);
+}
+
+FileContent readWholeFile(const NativePath& path, std::size_t limit)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(path, file, size); error != FileError::None)
+        return { {}, error };
+    FileContent result;
+    // A file longer than the limit is not read at all: a sparse one may be gigabytes of nothing.
+    if (size > limit)
+        result.error = FileError::TooLarge;
+    else
+        result.error = readAtMost(std::size_t(size), limit, result.bytes,
+            [file](char* buffer, std::size_t room, std::size_t& got) {
+                DWORD count = 0;
+                if (!ReadFile(file, buffer, DWORD(std::min<std::size_t>(room, 0x10000000)), &count, nullptr))
+                    return fileErrorOf(GetLastError());
+                got = count;
+                return FileError::None;
+            });
+    CloseHandle(file);
+    if (result.error != FileError::None)
+        result.bytes.clear();
+    return result;
 }
 
 OpenedFile createNew(const NativePath& path)
 {
-    return openWith(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, _O_WRONLY);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return { -1, fileErrorOf(GetLastError()) };
+    return adopt(file, _O_WRONLY);
 }
 
 void closeDescriptor(int descriptor)

@@ -13,6 +13,9 @@
 // A replacement's file is open, without FILE_SHARE_DELETE, from its creation to its close, and
 // it is renamed through that very handle; the system itself then refuses the clean-up's
 // delete for as long as the writer lives, and lets it through once the writer is gone.
+// The handle is opened write-through, as MoveFileEx opens its file for MOVEFILE_WRITE_THROUGH:
+// the file system then completes the writes, and the rename made through it, on the disk
+// before the calls return, so a power cut after a commit keeps the new content.
 namespace platform {
 namespace {
 
@@ -102,7 +105,7 @@ CreatedReplacement createReplacement(const NativePath& path, const NativePath& t
 {
     // The new file takes the permissions its folder hands down; the rename keeps them.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return { nullptr, fileErrorOf(GetLastError()) };
     return { std::make_unique<WinReplacement>(file, path, target), FileError::None };

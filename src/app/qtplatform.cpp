@@ -1,0 +1,24 @@
+#include "app/qtplatform.h"
+
+#include <cstring>
+
+QString requestedQtPlatform(int argc, const char* const* argv, const QString& environmentValue)
+{
+    QString requested = environmentValue;
+    // Qt lets the argument win over the variable; its last occurrence counts.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            requested = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    requested = requested.section(u';', 0, 0);
+    return requested.section(u':', 0, 0).trimmed();
+}
+
+bool connectsToXDisplay(const QString& platform)
+{
+#ifdef Q_OS_WIN
+    return platform == QLatin1String("xcb");
+#else
+    return platform.isEmpty() || platform == QLatin1String("xcb");
+#endif
+}

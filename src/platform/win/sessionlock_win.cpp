@@ -1,0 +1,87 @@
+// The single running copy of a Windows session.
+
+#include "platform/sessionlock.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+struct SessionMutex {
+    HANDLE handle = nullptr; // null when the system made none; the error is then in `error`
+    bool heldByAnother = false;
+    DWORD error = 0;
+};
+
+// Every copy of the program in this logon session, whatever its folder, opens the same named
+// mutex in the session's own namespace ("Local\"): the first one creates it, every later one
+// finds it there. The system removes the mutex with the last handle to it, when its holder ends
+// however it ends, so nothing is left on disk or behind. The handle of a later copy is closed
+// here at once.
+SessionMutex openSessionMutex(const std::string& name)
+{
+    const std::wstring fullName = L"Local\\" + std::wstring(name.begin(), name.end());
+    SetLastError(ERROR_SUCCESS);
+    SessionMutex mutex;
+    mutex.handle = CreateMutexW(nullptr, FALSE, fullName.c_str());
+    mutex.error = GetLastError();
+    if (mutex.handle != nullptr && mutex.error == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex.handle);
+        mutex.handle = nullptr;
+        mutex.heldByAnother = true;
+    }
+    return mutex;
+}
+
+class WinSessionLock final : public SessionLock {
+public:
+    explicit WinSessionLock(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+
+    ~WinSessionLock() override
+    {
+        if (m_handle != nullptr)
+            CloseHandle(m_handle);
+    }
+
+    WinSessionLock(const WinSessionLock&) = delete;
+    WinSessionLock& operator=(const WinSessionLock&) = delete;
+
+    Outcome take() override
+    {
+        if (m_handle != nullptr)
+            return Outcome::Taken;
+        const SessionMutex mutex = openSessionMutex(m_name);
+        if (mutex.heldByAnother)
+            return Outcome::HeldByAnother;
+        if (mutex.handle == nullptr) {
+            m_problem = "the mutex Local\\" + m_name + " could not be made (error " + std::to_string(mutex.error) + ")";
+            return Outcome::Untrusted;
+        }
+        m_handle = mutex.handle;
+        return Outcome::Taken;
+    }
+
+    const std::string& problem() const override { return m_problem; }
+
+private:
+    std::string m_name;
+    std::string m_problem;
+    HANDLE m_handle = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<SessionLock> createSessionLock(const std::string& name)
+{
+    return std::make_unique<WinSessionLock>(name);
+}
+
+} // namespace platform
