@@ -2,7 +2,10 @@
 #include "app/session.h"
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
+#include "menu/menucommands.h"
+#include "menu/menucommandtable.h"
 #include "platform/display.h"
+#include "platform/endrequest.h"
 #include "platform/nativewindows.h"
 #include "toolkit/apppath.h"
 #include "toolkit/failure.h"
@@ -50,5 +53,9 @@ int main(int argc, char* argv[])
     } catch (const toolkit::AppError& error) {
         toolkit::reportAndExit(error);
     }
+    // After the single-instance test, so only the copy that runs on listens: the installer and
+    // the uninstaller end it as "Выход" does.
+    const auto endRequest = platform::listenForEndRequest(
+        [&session] { menu::runMenuCommand(session, static_cast<int>(menu::MenuCommand::Exit)); });
     return QApplication::exec();
 }

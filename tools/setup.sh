@@ -16,8 +16,9 @@ if [[ "${1:-}" == tests ]]; then
                clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine openbox
                dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel
                # The Windows stage: Qt's source unpacked for the cross build, the installer
-               # compiler, the Russian locale for Wine, and fontTools for a Cyrillic-named font.
-               dpkg-dev xz-utils nsis locales python3-fonttools
+               # compiler, the Russian locale for Wine, fontTools for a Cyrillic-named font,
+               # and wrestool to read the executables' resources.
+               dpkg-dev xz-utils nsis locales python3-fonttools icoutils
                # The commit test that traces the syncs of a save.
                strace)
 fi

@@ -35,6 +35,14 @@ else
 fi
 qt_ready=$SECONDS
 
+# Where the source of this Qt is to be had, for the licence notice the package carries: the
+# cached Qt records the Debian source version it was built from.
+qt_source="the Qt at $qt, built by whoever built this program: ask them for its source"
+if [[ -f $qt/trayface-build.txt ]]; then
+    debian_version=$(sed -n 's/^source //p' "$qt/trayface-build.txt")
+    qt_source="Debian's source package qt6-base, version $debian_version (apt-get source qt6-base=$debian_version; Debian's snapshot archive keeps every version)"
+fi
+
 # Qt's toolchain file finds Qt in its prefix and chain-loads the project's mingw-w64 one; the
 # project's alone would look for packages in the mingw root only. Qt's Russian texts come
 # from Debian's qt6-translations-l10n: the cross-built Qt has no translations of its own.
@@ -47,6 +55,7 @@ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
     -DTRAYFACE_QT_TRANSLATIONS_DIR=/usr/share/qt6/translations \
+    -DTRAYFACE_QT_SOURCE="$qt_source" \
     ${TRAYFACE_CMAKE_ARGS:-} >"$build/configure.log" 2>&1 \
     || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build"
@@ -58,8 +67,19 @@ rm -rf "$dist"
 cmake --install "$build" --prefix "$dist/trayface" --strip >/dev/null
 zip=trayface-$version-windows-x64.zip
 (cd "$dist" && cmake -E tar cf "$zip" --format=zip trayface)
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE_DIR="$dist/trayface" \
-    -DOUT_FILE="$dist/trayface-$version-setup.exe" "$repo/tools/windows/trayface.nsi"
+# The installer's licence page: the program's licence, then Qt's notice and the LGPL, as the
+# folder has them; UTF-8 with a byte-order mark, which the page reads as such.
+licence_page=$build/licence-page.txt
+{
+    printf '\xef\xbb\xbf'
+    for file in LICENSE.txt Licenses/Qt.txt Licenses/LGPL-3.txt; do
+        cat "$dist/trayface/$file"
+        printf '\n\n'
+    done
+} >"$licence_page"
+makensis -V2 -INPUTCHARSET UTF8 -DPRODUCT_FILE="$build/product.nsh" -DSOURCE_DIR="$dist/trayface" \
+    -DLICENSE_FILE="$licence_page" -DOUT_FILE="$dist/trayface-$version-setup.exe" \
+    "$repo/tools/windows/trayface.nsi"
 
 echo "windows: Qt $((qt_ready - started)) s, build $((built - qt_ready)) s, packing $((SECONDS - built)) s"
 echo "windows: $dist/$zip"

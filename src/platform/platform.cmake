@@ -6,6 +6,7 @@ set(TRAYFACE_PLATFORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/display.h
     ${TRAYFACE_PLATFORM_DIR}/boundedread.h
+    ${TRAYFACE_PLATFORM_DIR}/endrequest.h
     ${TRAYFACE_PLATFORM_DIR}/fileerror.h
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
     ${TRAYFACE_PLATFORM_DIR}/openfile.h
@@ -34,6 +35,7 @@ if(WIN32)
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/broadcastwindow_win.h
+        ${TRAYFACE_PLATFORM_DIR}/win/endrequest_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
@@ -44,6 +46,7 @@ if(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/winsystem_win.cpp)
 else()
     target_sources(trayface_platform PRIVATE
+        ${TRAYFACE_PLATFORM_DIR}/dummy/endrequest_none.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.h
         ${TRAYFACE_PLATFORM_DIR}/posix/openfile_posix.cpp

@@ -3,6 +3,7 @@
 
 #include "clock/docksize.h"
 #include "fixture_layout.h"
+#include "platform/endrequest.h"
 #include "platform/nativewindows.h"
 #include "platform/openfile.h"
 #include "platform/replacefile.h"
@@ -466,6 +467,39 @@ TEST(WallClock, TheClockChangeWatchHearsTheClockAndSettingsBroadcasts)
     }
     EXPECT_EQ(platform::createWallClockAlarm(), nullptr);
     EXPECT_EQ(platform::createFileWatch("C:\\Windows\\localtime"), nullptr);
+}
+
+// The installer finds the running copy by its window class and closes that window: the close,
+// sent or posted, asks the program to end; nothing else does, and the window stays for the
+// program to end with. Without a listener there is no such window.
+TEST(EndRequest, TheCloseOfTheHiddenWindowAsksToEndAndNothingElseDoes)
+{
+    int asked = 0;
+    {
+        const std::unique_ptr<platform::EndRequestListener> listener =
+            platform::listenForEndRequest([&asked] { ++asked; });
+        ASSERT_NE(listener, nullptr);
+        const HWND window = FindWindowA(platform::kEndRequestWindowClass, nullptr);
+        ASSERT_NE(window, nullptr) << "no top-level window the installer could find";
+        EXPECT_EQ(GetParent(window), nullptr);
+        EXPECT_FALSE(IsWindowVisible(window));
+
+        for (const UINT id : { UINT(WM_TIMECHANGE), UINT(WM_QUIT), UINT(WM_DESTROY), UINT(WM_USER) })
+            SendMessageA(window, id, 0, 0);
+        EXPECT_EQ(asked, 0);
+
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(IsWindow(window)) << "the close destroyed the window";
+
+        // From another thread, as from the installer's process: heard on this thread's loop.
+        std::thread([window] { PostMessageA(window, WM_CLOSE, 0, 0); }).join();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        EXPECT_EQ(asked, 2);
+    }
+    EXPECT_EQ(FindWindowA(platform::kEndRequestWindowClass, nullptr), nullptr);
 }
 
 // The stage runs Wine under a Russian locale, whose ANSI code page is windows-1251.

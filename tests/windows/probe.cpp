@@ -7,6 +7,9 @@
 //   probe clipboard           the clipboard's text
 //   probe wait-exit <pid> <ms> waits for the process to end: its exit code, or "running"
 //   probe taskbar-created     broadcasts "TaskbarCreated", as the shell does for a new taskbar
+//   probe deaf-window <class> keeps a hidden top-level window of that class that ignores
+//                             WM_CLOSE, until the process is ended: a program that will not
+//                             end when asked
 //   probe                     (as another program would be started, with no arguments, e.g.
 //                             copied as a task timer) writes "<STARTUPINFO flags> <show
 //                             state>" and its own path, one a line, to probe.started in
@@ -128,6 +131,31 @@ int broadcast(UINT message)
     return 0;
 }
 
+LRESULT CALLBACK ignoreClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int keepDeafWindow(const char* className)
+{
+    WNDCLASSA windowClass {};
+    windowClass.lpfnWndProc = ignoreClose;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = className;
+    if (RegisterClassA(&windowClass) == 0)
+        return 1;
+    if (CreateWindowExA(WS_EX_TOOLWINDOW, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+            GetModuleHandleA(nullptr), nullptr)
+        == nullptr)
+        return 1;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +176,8 @@ int main(int argc, char** argv)
         return waitExit(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
     if (argc >= 2 && std::strcmp(argv[1], "taskbar-created") == 0)
         return broadcast(RegisterWindowMessageA("TaskbarCreated"));
-    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created\n");
+    if (argc >= 3 && std::strcmp(argv[1], "deaf-window") == 0)
+        return keepDeafWindow(argv[2]);
+    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created | deaf-window <class>\n");
     return 2;
 }

@@ -46,6 +46,7 @@ command -v Xvfb >/dev/null || skip "Xvfb not found (package xvfb)"
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || skip "no GoogleTest sources in /usr/src/googletest (package googletest)"
 command -v xdotool >/dev/null || skip "xdotool not found (package xdotool)"
 command -v makensis >/dev/null || skip "makensis not found (package nsis)"
+command -v wrestool >/dev/null || skip "wrestool not found (package icoutils)"
 command -v localedef >/dev/null && [[ -f /usr/share/i18n/locales/ru_RU ]] \
     || skip "no ru_RU locale source (package locales)"
 # Debian's own Python, which has Debian's Python packages, whatever python3 comes first in PATH.

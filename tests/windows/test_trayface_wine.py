@@ -13,7 +13,10 @@ import struct
 import subprocess
 import time
 import unittest
+import zipfile
 from pathlib import Path
+from typing import Optional
+from xml.etree import ElementTree
 
 import wine_desktop as wd
 from wine_desktop import AppDir, Fixture, Program, wait_until
@@ -28,6 +31,21 @@ EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
 OK_BUTTON = (264, 192, 75, 23)  # imgOk in the editor's client area
 STARTF_USESHOWWINDOW = 0x1
 SW_SHOWNORMAL = 1
+
+# The running program's hidden window, which the installer and the uninstaller close.
+END_WINDOW_CLASS = "TrayfaceInstance"
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\trayface"
+
+
+def set_windows_version(version: Optional[str]) -> None:
+    """The Windows version Wine reports to the programs started from now on (None: its default)."""
+    key = r"HKCU\Software\Wine"
+    if version is None:
+        command = ["reg", "delete", key, "/v", "Version", "/f"]
+    else:
+        command = ["reg", "add", key, "/v", "Version", "/d", version, "/f"]
+    subprocess.run([wd.WINE, *command], check=version is not None, capture_output=True, timeout=60)
+
 
 # A face name in Cyrillic: the font made for the test carries it as its only family name.
 CYRILLIC_FACE = "Проверка"
@@ -398,8 +416,43 @@ class FaceOnScreen(WineTestCase):
                 wait_until(lambda: not wd.find(title="Form1"), 20, "the clock did not end")
 
 
-class Installer(WineTestCase):
-    """setup.exe /S into the user's own programs folder, a reinstall over it, the uninstaller."""
+class InstallerTestCase(WineTestCase):
+    """The installer's tests run as on Windows 10 (Wine's prefix says Windows 7 unless told),
+    each from a user without an installed copy."""
+
+    @classmethod
+    def setUpClass(cls):
+        set_windows_version("win10")
+
+    @classmethod
+    def tearDownClass(cls):
+        set_windows_version(None)
+
+    def setUp(self):
+        super().setUp()
+        self.remove_installed_copy()
+        self.addCleanup(self.remove_installed_copy)
+
+    def remove_installed_copy(self) -> None:
+        folder = self.installed()
+        if folder is not None and (folder / "uninstall.exe").exists():
+            wd.run(folder / "uninstall.exe", "/S", f"_?={wd.windows_path(folder)}", timeout=60)
+        for window in wd.find(class_name=END_WINDOW_CLASS):
+            subprocess.run([wd.WINE, "taskkill", "/F", "/PID", str(window.pid)], capture_output=True, timeout=30)
+        wait_until(lambda: not wd.find(class_name=END_WINDOW_CLASS), 20, "a clock of an earlier test stayed")
+        if folder is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+        subprocess.run([wd.WINE, "reg", "delete", UNINSTALL_KEY, "/f"], capture_output=True, timeout=60)
+        for shortcut in self.shortcuts():
+            shortcut.unlink()
+
+    def shortcuts(self) -> list:
+        """The program's shortcuts in the user's Start menu, its Startup folder included."""
+        users = wd.PREFIX / "drive_c" / "users"
+        return sorted(users.glob("*/AppData/Roaming/Microsoft/Windows/Start Menu/**/trayface.lnk"))
+
+    def startup_shortcut(self) -> Optional[Path]:
+        return next((path for path in self.shortcuts() if path.parent.name.lower() == "startup"), None)
 
     def installed(self) -> Path:
         users = wd.PREFIX / "drive_c" / "users"
@@ -410,14 +463,39 @@ class Installer(WineTestCase):
         return None
 
     def uninstall_entry(self) -> str:
-        result = subprocess.run([wd.WINE, "reg", "query",
-                                 r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\trayface"],
-                                capture_output=True, timeout=60)
+        result = subprocess.run([wd.WINE, "reg", "query", UNINSTALL_KEY], capture_output=True, timeout=60)
         return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
 
-    def run_setup(self) -> None:
+    def entry_values(self) -> dict:
+        """The entry in the list of programs: name -> value as reg prints it."""
+        values = {}
+        for line in self.uninstall_entry().splitlines():
+            fields = line.strip().split(None, 2)
+            if len(fields) == 3 and fields[1].startswith("REG_"):
+                values[fields[0]] = fields[2]
+        return values
+
+    def setup_exit_code(self, *args: str) -> int:
+        # Not through pipes: a clock the installer starts again would hold them open.
         setup = next(wd.DIST.glob("trayface-*-setup.exe"))
-        self.assertEqual(wd.run(setup, "/S", timeout=120), 0)
+        return subprocess.run([wd.WINE, str(setup), "/S", *args], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=120).returncode
+
+    def run_setup(self, *args: str) -> None:
+        self.assertEqual(self.setup_exit_code(*args), 0)
+
+    def start_installed(self, folder: Path, fixture: Fixture) -> wd.Window:
+        """The installed clock, started from its folder and docked into the fixture."""
+        self.start(Program(folder / "trayface.exe", cwd=folder))
+        return self.assert_docked(fixture)
+
+    def assert_ended(self, pid: int) -> None:
+        """The Windows process has ended (or is gone altogether) within ten seconds."""
+        self.assertIn(wd.probe("wait-exit", str(pid), "10000").strip(), ("gone", "0"))
+
+
+class Installer(InstallerTestCase):
+    """setup.exe /S into the user's own programs folder, a reinstall over it, the uninstaller."""
 
     def test_silent_install_start_reinstall_and_uninstall(self):
         self.run_setup()
@@ -446,6 +524,312 @@ class Installer(WineTestCase):
         # The uninstaller goes on from a copy of itself in the temporary folder.
         wait_until(lambda: not folder.exists(), 60, "the uninstaller left the program")
         self.assertEqual(self.uninstall_entry(), "")
+
+
+class InstallerWithTheClockRunning(InstallerTestCase):
+    """An update or an uninstallation while the clock runs ends it first, as its "Выход" does,
+    and an update starts it again; a trayface.exe that cannot be ended fails them."""
+
+    def test_an_update_replaces_the_running_clock_and_starts_it_again(self):
+        fixture = self.start(Fixture(self.app.root))
+        self.run_setup()
+        folder = self.installed()
+        exe = folder / "trayface.exe"
+        shipped = (wd.DIST / "trayface" / "trayface.exe").read_bytes()
+        # Told apart from the update by bytes past its end, which Windows does not load.
+        exe.write_bytes(shipped + b"the copy installed before")
+        old = self.start_installed(folder, fixture)
+
+        self.run_setup()
+        self.assert_ended(old.pid)
+        self.assertEqual(exe.read_bytes(), shipped)
+        new = self.assert_docked(fixture)
+        self.assertNotEqual(new.pid, old.pid)
+        self.assertEqual(len(wd.find(class_name=END_WINDOW_CLASS)), 1)
+
+    def test_an_uninstallation_ends_the_running_clock_and_leaves_nothing_of_it(self):
+        fixture = self.start(Fixture(self.app.root))
+        self.run_setup()
+        folder = self.installed()
+        face = self.start_installed(folder, fixture)
+
+        self.assertEqual(wd.run(folder / "uninstall.exe", "/S", timeout=60), 0)
+        wait_until(lambda: not folder.exists(), 60, f"the uninstaller left {sorted(folder.rglob('*'))}")
+        self.assert_ended(face.pid)
+        self.assertEqual(wd.find(class_name=END_WINDOW_CLASS), [])
+        self.assertEqual(wd.find(title="Form1"), [])
+        self.assertEqual(self.uninstall_entry(), "")
+        self.assertEqual(self.shortcuts(), [])
+
+    def test_a_clock_that_does_not_end_when_asked_is_ended_and_replaced(self):
+        self.run_setup()
+        folder = self.installed()
+        exe = folder / "trayface.exe"
+        shutil.copy(wd.TOOLS / "probe.exe", exe)
+        self.start(Program(exe, "deaf-window", END_WINDOW_CLASS, cwd=folder))
+        deaf = wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
+
+        started = time.monotonic()
+        self.run_setup()
+        self.assertGreaterEqual(time.monotonic() - started, 4.5, "not given its five seconds")
+        # Ended by force (the exit code TerminateProcess gives, when it is still to be read).
+        self.assertIn(wd.probe("wait-exit", str(deaf.pid), "10000").strip(), ("gone", "1"))
+        self.assertEqual(exe.read_bytes(), (wd.DIST / "trayface" / "trayface.exe").read_bytes())
+        clock = wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
+        self.assertNotEqual(clock.pid, deaf.pid)
+
+    def test_a_trayface_exe_that_cannot_be_asked_to_end_fails_the_update_and_the_removal(self):
+        # A program of that name without the hidden window, as an old version would run.
+        self.run_setup()
+        folder = self.installed()
+        exe = folder / "trayface.exe"
+        shutil.copy(wd.TOOLS / "taskbar_fixture.exe", exe)
+        ready = self.app.root / "impostor.ready"
+        impostor = self.start(Program(exe, wd.windows_path(ready), wd.windows_path(self.app.root / "typed")))
+        wait_until(ready.exists, 30, "the stand-in for an old version did not start")
+        held = exe.read_bytes()
+
+        self.assertNotEqual(self.setup_exit_code(), 0)
+        self.assertEqual(exe.read_bytes(), held)
+        # In place (_?=), so that its own exit code tells.
+        self.assertNotEqual(wd.run(folder / "uninstall.exe", "/S", f"_?={wd.windows_path(folder)}", timeout=60), 0)
+        self.assertEqual(exe.read_bytes(), held)
+        self.assertIn("uninstall.exe", self.uninstall_entry())
+        self.assertTrue(impostor.running)
+
+
+class InstallerEntry(InstallerTestCase):
+    def test_the_entry_names_publisher_size_links_and_icon(self):
+        self.run_setup()
+        folder = self.installed()
+        values = self.entry_values()
+        self.assertEqual(values.get("Publisher"), "trayface developers")
+        self.assertEqual(values.get("DisplayVersion"), project_version())
+        self.assertEqual(values.get("DisplayIcon"), installed_path(folder, "trayface.exe") + ",0")
+        for name, page in (("HelpLink", "Index.htm"), ("URLInfoAbout", "About.htm")):
+            self.assertEqual(values.get(name), installed_path(folder, "Help", page), name)
+        # In KiB, as the list of programs shows it: the folder's files, rounded.
+        size = sum(path.stat().st_size for path in folder.rglob("*") if path.is_file()) // 1024
+        self.assertAlmostEqual(int(values.get("EstimatedSize", "0"), 16), size, delta=size // 20)
+
+    def click_button(self, dialog: wd.Window, title: str) -> None:
+        button = wait_until(lambda: next(iter(w for w in wd.find(title=title, class_name="Button", visible=True)
+                                               if w.pid == dialog.pid), None), 20, f"no button {title}")
+        wd.click(button.x + button.width // 2, button.y + button.height // 2)
+
+    def reinstall_toggling_startup(self) -> None:
+        """setup.exe as a person runs it: past the licences, "Автозапуск" clicked, installed."""
+        setup = self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
+        caption = f"Установка trayface {project_version()}"
+        dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                              if w.title.strip() == caption), None), 30, f"no window {caption}")
+        self.click_button(dialog, "&Далее >")
+        tree = wd.wait_for(class_name="SysTreeView32", visible=True, pid=dialog.pid, timeout=20)
+        # The second item's check box, at the left of its row.
+        wd.click(tree.client_x + 7, tree.client_y + 23)
+        time.sleep(0.3)
+        self.click_button(dialog, "&Далее >")
+        self.click_button(dialog, "&Установить")
+        self.click_button(dialog, "&Готово")
+        self.assertEqual(setup.wait(timeout=60), 0)
+        # The last page's ticked "run" starts the clock.
+        wd.wait_for(class_name=END_WINDOW_CLASS, timeout=30)
+
+    def test_unticking_startup_on_a_reinstall_removes_the_shortcut_and_updates_keep_the_choice(self):
+        self.run_setup()
+        self.assertIsNotNone(self.startup_shortcut(), "no Startup shortcut")
+        self.reinstall_toggling_startup()
+        self.assertIsNone(self.startup_shortcut())
+        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])  # the Start menu's
+        self.run_setup()
+        self.assertIsNone(self.startup_shortcut(), "a silent update brought the shortcut back")
+        self.reinstall_toggling_startup()
+        self.assertIsNotNone(self.startup_shortcut(), "ticked again, the shortcut did not come back")
+        self.run_setup()
+        self.assertIsNotNone(self.startup_shortcut(), "a silent update took the shortcut away")
+
+    def test_nostartup_installs_without_the_startup_shortcut(self):
+        self.run_setup("/NOSTARTUP")
+        self.assertIsNotNone(self.installed())
+        self.assertIsNone(self.startup_shortcut())
+        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])
+
+    def test_windows_before_10_version_1607_is_refused(self):
+        for version in ("win81", "win7"):
+            with self.subTest(version):
+                set_windows_version(version)
+                self.addCleanup(set_windows_version, "win10")
+                self.assertNotEqual(self.setup_exit_code(), 0)
+                self.assertIsNone(self.installed())
+                self.assertEqual(self.uninstall_entry(), "")
+
+
+def project_version() -> str:
+    """The one version of the build, as the package's file names carry it."""
+    zip_name = next(wd.DIST.glob("trayface-*-windows-x64.zip")).name
+    return zip_name[len("trayface-"):-len("-windows-x64.zip")]
+
+
+def installed_path(folder: Path, *parts: str) -> str:
+    """A path in the installed folder as the installer writes it (C:\\users\\...)."""
+    relative = folder.relative_to(wd.PREFIX / "drive_c")
+    return "C:\\" + "\\".join((*relative.parts, *parts))
+
+
+def resources(exe: Path, kind: int) -> list:
+    """The raw resources of one type in a Windows executable, by wrestool (icoutils)."""
+    listing = subprocess.run(["wrestool", "-l", "-t", str(kind), str(exe)], check=True, capture_output=True,
+                             text=True, timeout=60).stdout
+    found = []
+    for name in re.findall(r"--name=(\S+)", listing):
+        found.append(subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), f"--name={name}", str(exe)],
+                                    check=True, capture_output=True, timeout=60).stdout)
+    return found
+
+
+def version_record(data: bytes) -> tuple:
+    """A version resource: its fixed file and product versions, and its strings by key."""
+    fixed = data.index(struct.pack("<I", 0xFEEF04BD))
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, fixed + 8)
+
+    def parts(ms, ls):
+        return ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF
+
+    def aligned(offset):
+        return (offset + 3) & ~3
+
+    strings = {}
+
+    def walk(offset, end):
+        while offset + 6 <= end:
+            length, value_length, kind = struct.unpack_from("<HHH", data, offset)
+            if length == 0:
+                return
+            key_end = offset + 6
+            while data[key_end:key_end + 2] != b"\0\0":
+                key_end += 2
+            key = data[offset + 6:key_end].decode("utf-16-le")
+            value = aligned(key_end + 2)
+            value_bytes = value_length * 2 if kind == 1 else value_length
+            if kind == 1 and value_length:
+                strings[key] = data[value:value + value_bytes].decode("utf-16-le").rstrip("\0")
+            walk(aligned(value + value_bytes), offset + length)
+            offset = aligned(offset + length)
+
+    walk(0, len(data))
+    return parts(file_ms, file_ls), parts(product_ms, product_ls), strings
+
+
+def icon_file_images(data: bytes) -> dict:
+    """An .ico file's images: their size in pixels (256 for 0) -> bytes."""
+    _, kind, count = struct.unpack_from("<HHH", data, 0)
+    assert kind == 1
+    images = {}
+    for index in range(count):
+        width, _, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * index)
+        images[width or 256] = data[offset:offset + size]
+    return images
+
+
+class Resources(unittest.TestCase):
+    """What Windows reads from the executables themselves."""
+
+    EXE = wd.DIST / "trayface" / "trayface.exe"
+    RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+
+    def version_quad(self) -> tuple:
+        return tuple(int(part) for part in project_version().split(".")) + (0,)
+
+    def test_the_program_carries_the_wristwatch_icon_in_every_size(self):
+        committed = icon_file_images((Path(__file__).resolve().parents[2] / "src" / "resources" /
+                                      "trayface.ico").read_bytes())
+        self.assertTrue({16, 32, 48, 256} <= set(committed), sorted(committed))
+        (group,) = resources(self.EXE, self.RT_GROUP_ICON)
+        _, kind, count = struct.unpack_from("<HHH", group, 0)
+        sizes = sorted(group[6 + 14 * index] or 256 for index in range(count))
+        self.assertEqual((kind, sizes), (1, sorted(committed)))
+        self.assertEqual(sorted(resources(self.EXE, self.RT_ICON)), sorted(committed.values()))
+
+    def test_the_version_record_gives_the_builds_one_version_and_the_product(self):
+        (data,) = resources(self.EXE, self.RT_VERSION)
+        file_version, product_version, strings = version_record(data)
+        self.assertEqual((file_version, product_version), (self.version_quad(), self.version_quad()))
+        self.assertEqual(strings.get("FileVersion"), project_version())
+        self.assertEqual(strings.get("ProductVersion"), project_version())
+        self.assertEqual(strings.get("ProductName"), "trayface")
+        self.assertEqual(strings.get("FileDescription"), "Часы на панели задач")
+        self.assertEqual(strings.get("CompanyName"), "trayface developers")
+        self.assertIn("trayface developers", strings.get("LegalCopyright", ""))
+        self.assertEqual(strings.get("OriginalFilename"), "trayface.exe")
+
+    def test_the_manifest_asks_for_no_elevation_per_monitor_scaling_windows_10_and_common_controls_6(self):
+        (data,) = resources(self.EXE, self.RT_MANIFEST)
+        manifest = ElementTree.fromstring(data)
+        attributes = [(element.tag.rsplit("}", 1)[-1], element.attrib, (element.text or "").strip())
+                      for element in manifest.iter()]
+        tags = {tag: (attrib, text) for tag, attrib, text in attributes}
+        self.assertEqual(tags["requestedExecutionLevel"][0].get("level"), "asInvoker")
+        self.assertEqual(tags["dpiAwareness"][1], "PerMonitorV2")
+        self.assertIn("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                      [attrib.get("Id") for tag, attrib, _ in attributes if tag == "supportedOS"])
+        self.assertIn(("Microsoft.Windows.Common-Controls", "6.0.0.0"),
+                      [(attrib.get("name"), attrib.get("version")) for tag, attrib, _ in attributes
+                       if tag == "assemblyIdentity"])
+
+    def test_the_installer_carries_the_version_and_a_dpi_aware_manifest(self):
+        setup = next(wd.DIST.glob("trayface-*-setup.exe"))
+        (data,) = resources(setup, self.RT_VERSION)
+        file_version, product_version, strings = version_record(data)
+        self.assertEqual(product_version, self.version_quad())
+        self.assertEqual(strings.get("ProductVersion"), project_version())
+        self.assertEqual(strings.get("CompanyName"), "trayface developers")
+        (manifest,) = resources(setup, self.RT_MANIFEST)
+        dpi_aware = ElementTree.fromstring(manifest).find(".//{*}dpiAware")
+        self.assertIsNotNone(dpi_aware, manifest)
+        self.assertEqual(dpi_aware.text.strip().lower(), "true")
+
+
+class PackageDefaults(unittest.TestCase):
+    """The zip and the installer's folder hold Windows defaults and the licences."""
+
+    FOLDER = wd.DIST / "trayface"
+    # Fonts every Windows 10 and 11 installation has, whatever its language.
+    WINDOWS_FONTS = ("Arial", "Tahoma", "Segoe UI", "Verdana", "Times New Roman", "Courier New")
+    LICENCES = ("LICENSE.txt", "Licenses/LGPL-3.txt", "Licenses/GPL-3.txt", "Licenses/Qt.txt")
+
+    def test_the_style_record_names_a_font_windows_has(self):
+        data = (self.FOLDER / "Data" / "Skinfont.dat").read_bytes()
+        self.assertEqual(len(data), 30)
+        self.assertIn(data[:20].decode("cp1251").strip(), self.WINDOWS_FONTS)
+        # The design font of the face: Arial, 9 points, white, upright weight, italic.
+        self.assertEqual(data, record(b"Arial", 9, 0xFFFFFF, False, True))
+
+    def test_timer_txt_holds_a_windows_folder_and_no_linux_path(self):
+        folder = (self.FOLDER / "Data" / "Timer.txt").read_bytes().decode("cp1251")
+        self.assertRegex(folder, r"^[A-Za-z]:\\[^/\r\n]*[^\\/\r\n]$")
+
+    def test_the_help_speaks_of_windows_only(self):
+        pages = sorted((self.FOLDER / "Help").glob("*.htm"))
+        self.assertTrue(pages)
+        for page in pages:
+            text = page.read_text(encoding="utf-8")
+            with self.subTest(page.name):
+                for foreign in ("/opt/", "Linux", "printf", "<!-- windows -->", "<!-- linux -->"):
+                    self.assertNotIn(foreign, text)
+        self.assertIn("C:\\Program Files\\TaskTimer", (self.FOLDER / "Help" / "Timer.htm").read_text(encoding="utf-8"))
+
+    def test_the_licences_are_in_the_folder_and_the_zip_with_where_to_get_qts_source(self):
+        for name in self.LICENCES:
+            self.assertTrue((self.FOLDER / name).is_file(), name)
+        with zipfile.ZipFile(next(wd.DIST.glob("trayface-*-windows-x64.zip"))) as archive:
+            names = set(archive.namelist())
+        self.assertTrue({f"trayface/{name}" for name in self.LICENCES} <= names, sorted(names))
+        self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", (self.FOLDER / "Licenses" / "LGPL-3.txt").read_text())
+        self.assertIn("MIT License", (self.FOLDER / "LICENSE.txt").read_text())
+        notice = (self.FOLDER / "Licenses" / "Qt.txt").read_text(encoding="utf-8")
+        source = subprocess.run(["dpkg-query", "-W", "-f=${source:Version}", "qt6-base-dev"],
+                                capture_output=True, text=True, timeout=30).stdout.strip()
+        self.assertIn(f"qt6-base, version {source}", notice)
 
 
 if __name__ == "__main__":

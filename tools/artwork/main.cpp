@@ -2,6 +2,7 @@
 // Everything is drawn from code with fonts loaded from fixed files, so a rerun on the same
 // Qt and FreeType reproduces the committed files.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -633,16 +634,20 @@ QImage wristwatchIcon(int size)
     const bool large = size >= 32;
     const int handWidth = unit;
     const int pivot = size / 2 - (handWidth + 1) / 2; // the hands' shared corner, on the middle
+    const int dial = int(dialRadius);
+    const int centre = size / 2;
     if (large) {
-        // The larger dial has room for marks at twelve, three, six and nine.
-        const std::array<QPoint, 4> marks = { QPoint(pivot, 8), QPoint(pivot, 22), QPoint(8, pivot),
-                                              QPoint(22, pivot) };
+        // The larger dials have room for marks at twelve, three, six and nine, on the dial's edge.
+        const int near = centre - dial;
+        const int far = centre + dial - unit;
+        const std::array<QPoint, 4> marks = { QPoint(pivot, near), QPoint(pivot, far), QPoint(near, pivot),
+                                              QPoint(far, pivot) };
         for (const QPoint& mark : marks)
-            painter.fillRect(QRect(mark, QSize(2, 2)), rim);
+            painter.fillRect(QRect(mark, QSize(unit, unit)), rim);
     }
     // Minute hand at twelve, hour hand at three, like the menu's clock symbol.
-    const int minuteTop = large ? 11 : 4;
-    const int hourEnd = large ? 19 : 9;
+    const int minuteTop = large ? centre - (5 * unit) / 2 : 4;
+    const int hourEnd = large ? centre + (3 * unit) / 2 : 9;
     painter.fillRect(QRect(QPoint(pivot, minuteTop), QPoint(pivot + handWidth - 1, pivot + handWidth - 1)),
                      Qt::black);
     painter.fillRect(QRect(QPoint(pivot, pivot), QPoint(hourEnd, pivot + handWidth - 1)), Qt::black);
@@ -654,6 +659,90 @@ void renderHelpIcons(const SourceTree& tree)
 {
     tree.writePng(QStringLiteral("src/help/images/help16.png"), wristwatchIcon(16));
     tree.writePng(QStringLiteral("src/help/images/help32.png"), wristwatchIcon(32));
+}
+
+// ---- the program's icon: the same wristwatch in every size Windows shows ------------------------
+
+// One image of an icon file: 32-bit BGRA rows bottom-up over twice the height (the colour
+// rows, then the 1-bit mask Windows still reads for the transparency of older surfaces).
+QByteArray iconBitmap(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const int size = image.width();
+    QByteArray bytes;
+    appendLe32(bytes, 40);
+    appendLe32(bytes, size);
+    appendLe32(bytes, 2 * size);
+    appendLe16(bytes, 1);
+    appendLe16(bytes, 32);
+    for (int field = 0; field < 6; ++field)
+        appendLe32(bytes, 0);
+    for (int y = size - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < size; ++x) {
+            bytes.append(char(qBlue(row[x])));
+            bytes.append(char(qGreen(row[x])));
+            bytes.append(char(qRed(row[x])));
+            bytes.append(char(qAlpha(row[x])));
+        }
+    }
+    const int maskRowBytes = ((size + 31) / 32) * 4;
+    for (int y = size - 1; y >= 0; --y) {
+        QByteArray maskRow(maskRowBytes, '\0');
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < size; ++x) {
+            if (qAlpha(row[x]) < 128)
+                maskRow[x / 8] = char(maskRow[x / 8] | (0x80 >> (x % 8)));
+        }
+        bytes.append(maskRow);
+    }
+    return bytes;
+}
+
+// An icon file: the sizes below 256 as bitmaps, 256 as PNG (the form Windows takes for it).
+QByteArray iconFile(const QList<QImage>& images)
+{
+    QList<QByteArray> entries;
+    for (const QImage& image : images) {
+        if (image.width() < 256) {
+            entries.append(iconBitmap(image));
+            continue;
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+            throw std::runtime_error("cannot encode the 256-pixel icon");
+        entries.append(png);
+    }
+    QByteArray bytes;
+    appendLe16(bytes, 0);
+    appendLe16(bytes, 1); // an icon, not a cursor
+    appendLe16(bytes, std::uint16_t(images.size()));
+    std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());
+    for (int i = 0; i < images.size(); ++i) {
+        const int size = images[i].width();
+        bytes.append(char(size >= 256 ? 0 : size)); // 0 stands for 256
+        bytes.append(char(size >= 256 ? 0 : size));
+        bytes.append('\0'); // no palette
+        bytes.append('\0');
+        appendLe16(bytes, 1);
+        appendLe16(bytes, 32);
+        appendLe32(bytes, std::uint32_t(entries[i].size()));
+        appendLe32(bytes, offset);
+        offset += std::uint32_t(entries[i].size());
+    }
+    for (const QByteArray& entry : entries)
+        bytes.append(entry);
+    return bytes;
+}
+
+void renderProgramIcon(const SourceTree& tree)
+{
+    QList<QImage> images;
+    for (const int size : { 16, 32, 48, 64, 256 })
+        images.append(wristwatchIcon(size));
+    tree.writeBytes(QStringLiteral("src/resources/trayface.ico"), iconFile(images));
 }
 
 } // namespace
@@ -686,6 +775,7 @@ int main(int argc, char* argv[])
         renderEditorIcons(tree, fonts);
         renderHelpToolbar(tree);
         renderHelpIcons(tree);
+        renderProgramIcon(tree);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "trayface-artwork: %s\n", error.what());
         return 1;

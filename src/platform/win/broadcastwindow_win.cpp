@@ -3,23 +3,18 @@
 #include <utility>
 
 namespace platform::win {
-namespace {
 
-constexpr const char* kClassName = "TrayfaceBroadcasts";
-
-} // namespace
-
-BroadcastWindow::BroadcastWindow(Handler handler)
+BroadcastWindow::BroadcastWindow(Handler handler, const char* className)
     : m_handler(std::move(handler))
 {
     WNDCLASSEXA windowClass {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = className;
     RegisterClassExA(&windowClass); // fails harmlessly when already registered
     // Top-level (a message-only window gets no broadcasts), never shown, no taskbar button.
-    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
         GetModuleHandleA(nullptr), this);
 }
 

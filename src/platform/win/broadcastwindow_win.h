@@ -20,7 +20,8 @@ public:
     // when it took the message.
     using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
 
-    explicit BroadcastWindow(Handler handler);
+    // The class name sets one window apart from the others when another program looks for it.
+    explicit BroadcastWindow(Handler handler, const char* className = "TrayfaceBroadcasts");
     ~BroadcastWindow();
     BroadcastWindow(const BroadcastWindow&) = delete;
     BroadcastWindow& operator=(const BroadcastWindow&) = delete;
