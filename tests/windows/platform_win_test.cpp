@@ -640,8 +640,17 @@ TEST_F(WinFilesTest, OnlyARegularFileOnADiskIsOpenedForReading)
     for (const std::wstring& source : { path(L"folder"), pipeName, std::wstring(L"\\\\.\\NUL") }) {
         const std::string shown(source.begin(), source.end());
         EXPECT_EQ(platform::openForReading(source).error, platform::FileError::NotRegular) << shown;
-        EXPECT_EQ(platform::readWholeFile(source, 100).error, platform::FileError::NotRegular) << shown;
+        const platform::FileContent read = platform::readWholeFile(source, 100);
+        EXPECT_EQ(read.error, platform::FileError::NotRegular) << shown;
+        EXPECT_TRUE(read.bytes.empty()) << shown;
     }
+    // The console's input, where the process has a console; without one it does not open at all.
+    const platform::FileContent console = platform::readWholeFile(L"CONIN$", 100);
+    EXPECT_NE(console.error, platform::FileError::None);
+    EXPECT_TRUE(console.bytes.empty());
+    const platform::OpenedFile consoleOpened = platform::openForReading(L"CONIN$");
+    EXPECT_NE(consoleOpened.error, platform::FileError::None);
+    EXPECT_EQ(consoleOpened.descriptor, -1);
     for (const HANDLE pipe : pipes)
         CloseHandle(pipe);
 
