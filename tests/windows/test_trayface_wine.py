@@ -404,8 +404,10 @@ class FaceOnScreen(WineTestCase):
         corner = wd.pixels(face.x + 1, face.y + 1, 4, 4)
         self.assertTrue(all(wd.near(p, self.CLOCK_COLOUR, 8) for p in corner), corner)
 
-    def test_a_jpeg_or_a_gif_face_picture_loads_as_on_linux(self):
-        for kind, colour in (("jpg", (200, 30, 30)), ("gif", (30, 160, 60))):
+    def test_a_png_jpeg_gif_or_ico_face_picture_loads_as_on_linux(self):
+        # Each format the Linux build reads, so a smaller Qt build cannot lose one unnoticed.
+        for kind, colour in (("png", (30, 30, 200)), ("jpg", (200, 30, 30)), ("gif", (30, 160, 60)),
+                             ("ico", (200, 160, 30))):
             with self.subTest(kind):
                 subprocess.run(["convert", "-size", "38x17", f"xc:rgb{colour}", f"{kind}:{self.app.data('Skinpic.pic')}"],
                                check=True, timeout=30)
