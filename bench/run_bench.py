@@ -604,7 +604,7 @@ def medians(results: dict) -> dict:
 
 
 def verdict(target: Optional[tuple], value: Optional[float], reference: Optional[float],
-            xclock: Optional[float]) -> str:
+            xclock: Optional[float] = None, reference_label: str = "ref") -> str:
     if target is None or value is None:
         return ""
     kind, limit = target
@@ -617,13 +617,19 @@ def verdict(target: Optional[tuple], value: Optional[float], reference: Optional
     if not ratios:
         return ""
     met = all(ratio <= limit for ratio in ratios)
-    who = "ref" if kind == "ratio_reference" else "both"
+    who = reference_label if kind == "ratio_reference" else "both"
     return f"<= {limit:g} x {who}: " + ("met" if met else "missed")
 
 
-def table(results: dict) -> str:
+LINUX_PEERS = (("reference", "x ref"), ("xclock", "x xclock"))
+
+
+def table(results: dict, rows: list = ROWS, subject: str = "trayface", peers: tuple = LINUX_PEERS) -> str:
+    """The figures of the subject and its peers, one row each, with the subject's ratio to each
+    peer and its target; peers are (name, ratio column heading), the first one the reference."""
     figures = medians(results)
-    trayface, reference, xclock = (figures.get(name, {}) for name in ("trayface", "reference", "xclock"))
+    mine = figures.get(subject, {})
+    theirs = [figures.get(name, {}) for name, _ in peers]
 
     def cell(value: Optional[float]) -> str:
         if value is None:
@@ -633,21 +639,25 @@ def table(results: dict) -> str:
     def ratio(value: Optional[float], peer: Optional[float]) -> str:
         return f"{value / peer:.2f}" if value is not None and peer else "-"
 
-    header = f"{'figure':52} {'trayface':>9} {'reference':>9} {'xclock':>9} {'x ref':>6} {'x xclock':>8}  target"
+    names = [subject] + [name for name, _ in peers]
+    header = f"{'figure':52} " + " ".join(f"{name:>9}" for name in names) + " " + " ".join(
+        f"{heading:>{max(6, len(heading))}}" for _, heading in peers) + "  target"
     lines = [header, "-" * len(header)]
-    for key, label, target in ROWS:
-        value, ref, xc = trayface.get(key), reference.get(key), xclock.get(key)
-        if value is None and ref is None and xc is None:
+    for key, label, target in rows:
+        value, others = mine.get(key), [peer.get(key) for peer in theirs]
+        if value is None and all(other is None for other in others):
             continue
-        lines.append(f"{label:52} {cell(value):>9} {cell(ref):>9} {cell(xc):>9} {ratio(value, ref):>6} "
-                     f"{ratio(value, xc):>8}  {verdict(target, value, ref, xc)}")
+        lines.append(f"{label:52} " + " ".join(f"{cell(v):>9}" for v in [value] + others) + " " + " ".join(
+            f"{ratio(value, other):>{max(6, len(heading))}}" for other, (_, heading) in zip(others, peers))
+            + f"  {verdict(target, value, *others, reference_label=peers[0][1].removeprefix('x '))}")
     # The spread between rounds tells how far a ratio near 1 can be trusted.
+    reference = peers[0][0]
     for key, label in (("pss_mb", "proportional memory"), ("cpu_ms", "CPU at rest"),
                        ("switches", "context switches")):
-        per_round = [figures["trayface"][key] / figures["reference"][key] for figures in results["rounds"]
-                     if figures.get("reference", {}).get(key)]
+        per_round = [figures[subject][key] / figures[reference][key] for figures in results["rounds"]
+                     if figures.get(reference, {}).get(key)]
         if len(per_round) > 1:
-            lines.append(f"{label}, trayface / reference in each round: " + ", ".join(f"{r:.2f}" for r in per_round))
+            lines.append(f"{label}, {subject} / {reference} in each round: " + ", ".join(f"{r:.2f}" for r in per_round))
     return "\n".join(lines)
 
 

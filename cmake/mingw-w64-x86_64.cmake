@@ -18,3 +18,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread are linked in, so an .exe runs (under Wine too) without
 # the compiler's DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Release executables as small as the code they run: sections that no code reaches are
+# dropped, symbols stripped, and the sections aligned to whole pages in the file as in
+# memory, so that a loader (Wine's too) can map them rather than read them into memory of
+# its own.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT
+    "-Wl,--gc-sections -s -Wl,--file-alignment=4096 -Wl,--section-alignment=4096")

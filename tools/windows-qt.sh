@@ -34,6 +34,35 @@ options=(
     -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
     -qt-zlib -qt-libpng -qt-libjpeg -feature-gif -qt-pcre -qt-harfbuzz -no-freetype
 )
+# A smaller trayface.exe: Qt optimised for size (a clock paints a few hundred pixels a minute)
+# and without what the program never shows or reads. Kept: the widgets the face, menu, style
+# editor and help use, QMessageBox, QColorDialog (its colour field needs the regular
+# expressions, its custom colours the settings), the tooltip, the context menus and drag and
+# drop of the text fields, the Windows and Windows Vista styles, accessibility, the image
+# formats BMP, PNG, JPEG, GIF, ICO (and XPM, which drag and drop needs) and HTML with CSS.
+# Qt 6.4's widgets need QMainWindow, QToolBar and QMenuBar for their compatibility code, the
+# Windows Vista style QTabBar, QTabWidget, QTreeView, QTableView and QInputDialog (and so
+# QComboBox).
+options+=(
+    -optimize-size -no-feature-style-fusion -no-feature-style-stylesheet -no-feature-graphicsview
+    -no-feature-mdiarea -no-feature-dockwidget -no-feature-statusbar -no-feature-toolbox
+    -no-feature-splitter -no-feature-scroller -no-feature-treewidget -no-feature-tablewidget
+    -no-feature-columnview -no-feature-undoview -no-feature-datawidgetmapper
+    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial -no-feature-lcdnumber
+    -no-feature-progressbar -no-feature-splashscreen -no-feature-commandlinkbutton
+    -no-feature-keysequenceedit -no-feature-fontcombobox -no-feature-completer
+    -no-feature-fscompleter -no-feature-syntaxhighlighter -no-feature-filedialog
+    -no-feature-fontdialog -no-feature-progressdialog -no-feature-errormessage -no-feature-wizard
+    -no-feature-filesystemmodel -no-feature-stringlistmodel -no-feature-proxymodel
+    -no-feature-sortfilterproxymodel -no-feature-identityproxymodel -no-feature-transposeproxymodel
+    -no-feature-concatenatetablesproxymodel -no-feature-undocommand -no-feature-undostack
+    -no-feature-undogroup -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-textodfwriter -no-feature-xmlstream -no-feature-pdf -no-feature-movie
+    -no-feature-systemtrayicon -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+    -no-feature-raster-fp -no-feature-mimetype -no-feature-timezone -no-feature-jalalicalendar
+    -no-feature-hijricalendar -no-feature-sharedmemory -no-feature-systemsemaphore
+    -no-feature-filesystemwatcher -no-feature-gestures -no-feature-sha3-fast
+)
 toolchain_text="set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER $triplet-gcc-posix)

@@ -1,6 +1,7 @@
 #include "clock/docking.h"
 
 #include "clock/docksize.h"
+#include "clock/taskbarsearch.h"
 #include "toolkit/screens.h"
 
 #include <QScreen>
@@ -11,9 +12,7 @@ namespace mdlClock {
 
 platform::WindowHandle findTrayClock(platform::NativeWindows& native)
 {
-    const platform::WindowHandle taskbar = native.findTopLevel("Shell_TrayWnd");
-    const platform::WindowHandle notificationArea = native.findChild(taskbar, "TrayNotifyWnd");
-    return native.findChild(notificationArea, "TrayClockWClass");
+    return findTaskbar(native).clock;
 }
 
 bool clockFitsItsScreen(const platform::ScreenRect& clock)
@@ -33,12 +32,36 @@ HostSearch searchHosts(platform::NativeWindows& native)
         search.refusedClock = *rect;
         return platform::kNullWindow;
     };
-    search.taskbarClock = trusted(findTrayClock(native));
-    if (search.taskbarClock == platform::kNullWindow)
+    const TaskbarFound taskbar = findTaskbar(native);
+    search.taskbarClock = trusted(taskbar.clock);
+    search.taskbarBar = taskbar.bar;
+    const bool noTaskbar = search.taskbarClock == platform::kNullWindow && search.taskbarBar == platform::kNullWindow;
+    if (noTaskbar)
         search.clockApplet = trusted(native.findDescendant(platform::kNullWindow, "Clock-applet"));
-    if (search.taskbarClock == platform::kNullWindow && search.clockApplet == platform::kNullWindow)
+    if (noTaskbar && search.clockApplet == platform::kNullWindow)
         search.systemTray = native.findSystemTray();
     return search;
+}
+
+double scaleAtBar(platform::NativeWindows& native, platform::WindowHandle bar)
+{
+    const platform::ScreenRect taskbar = native.windowRect(bar).value_or(platform::ScreenRect {});
+    return toolkit::scaleOf(toolkit::screenAtNative(QPoint(taskbar.left, taskbar.top)));
+}
+
+bool DockOverBar(QWidget& window, platform::NativeWindows& native, platform::WindowHandle bar, platform::ScreenRect& clockRect)
+{
+    const double scale = scaleAtBar(native, bar);
+    const std::optional<platform::ScreenRect> place = findBarClockPlace(native, bar, scale);
+    if (!place)
+        return false;
+    clockRect = *place;
+    applyDockSize(window, clockRect);
+    const auto id = platform::WindowHandle(window.winId());
+    // Placed in device pixels by the system: the toolkit's logical position can miss the
+    // clock's corner by a pixel at a scale that does not divide it.
+    native.placeWindow(id, dockedRect(clockRect, scale));
+    return true;
 }
 
 void applyDockSize(QWidget& window, const platform::ScreenRect& clock)

@@ -10,8 +10,8 @@ class QWindow;
 
 namespace mdlClock {
 
-// The taskbar's clock window: the three-step search by class from the taskbar down. A step
-// that finds nothing hands the null handle on to the next, as the system calls do.
+// The taskbar's clock window: TrayNotifyWnd > TrayClockWClass of the first taskbar window that
+// has them.
 platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 
 // Everything that could host the face now: the taskbar clock, and MATE's clock applet, which
@@ -22,6 +22,15 @@ HostSearch searchHosts(platform::NativeWindows& native);
 
 // Whether a clock's rectangle (device pixels) is one to dock into, on the screen that holds it.
 bool clockFitsItsScreen(const platform::ScreenRect& clock);
+
+// Device pixels per pixel of the scale on the screen of a taskbar.
+double scaleAtBar(platform::NativeWindows& native, platform::WindowHandle bar);
+
+// Docks the window over the clock's place on a taskbar that has no clock window: the place into
+// clockRect, the window, top-level, given its docking size for that place at its top-left corner
+// (its owner, the taskbar, and the topmost band it gets as it is shown). False when the taskbar
+// is gone (clockRect left as it was).
+bool DockOverBar(QWidget& window, platform::NativeWindows& native, platform::WindowHandle bar, platform::ScreenRect& clockRect);
 
 // Gives the window its docking size for the clock rectangle (device pixels), on the clock's
 // screen: it fits inside the clock from its top-left corner at every scale.

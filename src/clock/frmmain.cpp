@@ -8,6 +8,7 @@
 #include "clock/faceprint.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
+#include "clock/taskbarsearch.h"
 #include "clock/timesource.h"
 #include "clock/wallclocktimer.h"
 #include "skin/skinfiles.h"
@@ -71,6 +72,11 @@ FrmMain::FrmMain(Session& session)
     m_clockQuiet->setInterval(150);
     connect(m_clockQuiet, &QTimer::timeout, this, &FrmMain::settled);
 
+    m_waitingNotice = new QTimer(this);
+    m_waitingNotice->setSingleShot(true);
+    m_waitingNotice->setInterval(session.env().waitingNoticeMs);
+    connect(m_waitingNotice, &QTimer::timeout, this, &FrmMain::tellWaiting);
+
     m_hostWatch = new mdlClock::HostWatch(
         *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
 }
@@ -133,22 +139,41 @@ void FrmMain::load()
                    "to appear\n",
             stderr);
         std::fflush(stderr);
+        if (env.showWaitingNotice)
+            m_waitingNotice->start();
     }
+}
+
+void FrmMain::tellWaiting()
+{
+    if (m_hosts.hadHost())
+        return;
+    m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли панель задач, на которую можно встать: ни окна часов панели задач "
+        "(Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass), ни панели задач Windows 11 "
+        "(Shell_TrayWnd с Windows.UI.Composition.DesktopWindowContentBridge). Часы ждут и встанут на "
+        "место, как только панель задач появится."));
 }
 
 void FrmMain::dock(const mdlClock::Host& host, Settle settle)
 {
+    if (host.kind != mdlClock::HostKind::None)
+        m_waitingNotice->stop();
     if (host.kind == mdlClock::HostKind::Tray) {
         requestTrayIcon(host);
         return;
     }
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
     // Whatever a tray asked of the window before does not hold in a clock.
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_hostWatch->watchForEnd(host.window);
+    if (host.kind == mdlClock::HostKind::TaskbarBar) {
+        dockOverBar(host);
+        return;
+    }
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
     m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
     setVisible(false);
@@ -183,6 +208,39 @@ void FrmMain::dock(const mdlClock::Host& host, Settle settle)
         return;
     }
     setVisible(true);
+}
+
+// The face over a taskbar that has no clock window: a window of its own at the clock's place,
+// its backdrop what the bar shows there, above the taskbar.
+void FrmMain::dockOverBar(const mdlClock::Host& bar)
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    setVisible(false);
+    if (!mdlClock::DockOverBar(*this, native, bar.window, m_clockRect)) {
+        // Gone between the search and now: the next taskbar announces itself.
+        m_hosts.lost();
+        return;
+    }
+    placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
+    {
+        const QScopedValueRollback docking(m_docking, true);
+        QGuiApplication::sync();
+    }
+    CopyDesktop();
+    tmrTime_Timer();
+    if (!m_coveredByFullScreen)
+        showOverBar();
+}
+
+void FrmMain::showOverBar()
+{
+    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    const auto face = platform::WindowHandle(winId());
+    // In the topmost band before it shows; the owner once more after: the toolkit sets a
+    // window's owner anew as it shows it, to none, knowing nothing of another program's.
+    native.ownAsTopmostTool(face, m_hosts.current().window);
+    setVisible(true);
+    native.ownAsTopmostTool(face, m_hosts.current().window);
 }
 
 // A clock that shows black or another window's pixels where its edges should look like the host
@@ -227,6 +285,13 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
             trayIconResized(event.window);
             return;
         }
+        if (current.kind == mdlClock::HostKind::TaskbarBar) {
+            // The bar moved, changed its size or its scale: the place is worked out anew.
+            const auto place = mdlClock::findBarClockPlace(native, current.window, mdlClock::scaleAtBar(native, current.window));
+            if (place != m_clockRect)
+                dock(current);
+            return;
+        }
         const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
         const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
         // A clock that grew past any clock's size is given up like one that ended.
@@ -253,6 +318,20 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         dock(takeHost(search));
         return;
     }
+    case mdlClock::HostAction::Raise:
+        if (isVisible())
+            native.raiseTopmost(platform::WindowHandle(winId()));
+        return;
+    case mdlClock::HostAction::Cover:
+        m_coveredByFullScreen = true;
+        setVisible(false);
+        return;
+    case mdlClock::HostAction::Uncover:
+        if (!m_coveredByFullScreen)
+            return;
+        m_coveredByFullScreen = false;
+        showOverBar();
+        return;
     case mdlClock::HostAction::Embed:
         if (event.window == m_trayIcon)
             m_trayPlaced->start();
@@ -372,6 +451,7 @@ void FrmMain::leaveHost()
     stopSettling();
     const platform::WindowHandle trayIcon = m_trayIcon;
     m_trayIcon = platform::kNullWindow;
+    m_coveredByFullScreen = false;
     m_hosts.lost();
     const auto own = platform::WindowHandle(internalWinId());
     m_hostWatch->forgetDestroyed(own);
@@ -395,21 +475,23 @@ void FrmMain::CopyDesktop()
     platform::ScreenRect place { 0, 0, qRound(width() * scale), qRound(height() * scale) };
     const mdlClock::HostKind kind = m_hosts.current().kind;
     platform::NativeWindows& native = *m_session.env().nativeWindows;
-    if (kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
-        // Asked anew: a panel that slides into place moves the clock without telling it.
-        const platform::ScreenRect clock = native.windowRect(m_hosts.current().window).value_or(m_clockRect);
+    const bool overBar = kind == mdlClock::HostKind::TaskbarBar;
+    if (overBar || kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
+        // Over a bar the window lies over the clock's place, which the bar itself does not tell;
+        // a clock window is asked anew: a panel that slides into place moves it without telling.
+        const platform::ScreenRect clock
+            = overBar ? m_clockRect : native.windowRect(m_hosts.current().window).value_or(m_clockRect);
         // The whole clock, so that its edges, which hold no text, are there to rebuild from.
         m_clockCapture = mdlClock::grabClock(clock);
-        m_clockComplete = mdlClock::clockDrawnCompletely(m_clockCapture);
+        m_clockComplete = overBar || mdlClock::clockDrawnCompletely(m_clockCapture);
         // The clock's look without its text: the panel shows one time only, the face's.
         m_backdrop = mdlClock::backdropWithoutText(m_clockCapture.clock()).copy(0, 0, place.right, place.bottom);
         update();
         return;
     }
     m_clockComplete = true;
-    if (const auto rect = native.windowRect(platform::WindowHandle(winId()))) {
+    if (const auto rect = native.windowRect(platform::WindowHandle(winId())))
         place = *rect;
-    }
     m_backdrop = mdlClock::grabScreenPixels(place);
     update();
 }

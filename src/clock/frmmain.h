@@ -78,6 +78,8 @@ private:
     // backdrop is taken for good (a restarted panel's clock draws black first).
     enum class Settle { No, Yes };
     void dock(const mdlClock::Host& host, Settle settle = Settle::Yes);
+    void dockOverBar(const mdlClock::Host& bar);
+    void showOverBar();
     void settled();
     void awaitQuiet();
     // Ends the waiting for the clock's drawing, face left as it is.
@@ -91,6 +93,8 @@ private:
     const mdlClock::Host& takeHost(const mdlClock::HostSearch& search);
     // Gives up the native window that the system destroyed together with the host.
     void leaveHost();
+    // The message that nothing to dock into has come since the start.
+    void tellWaiting();
 
     Session& m_session;
     toolkit::PictureBox* m_picScr = nullptr;
@@ -114,4 +118,6 @@ private:
     QTimer* m_trayPlaced = nullptr; // the tray's layout settles before the face is shown
     QTimer* m_clockDrawn = nullptr; // how long a clock that drew only black is waited for
     QTimer* m_clockQuiet = nullptr; // the clock has stopped drawing for a moment
+    QTimer* m_waitingNotice = nullptr; // how long the start-up waits for a host before it says so
+    bool m_coveredByFullScreen = false; // the face over a bar is hidden under a full-screen window
 };

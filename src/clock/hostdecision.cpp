@@ -6,6 +6,8 @@ Host chooseHost(const HostSearch& search)
 {
     if (search.taskbarClock != platform::kNullWindow)
         return { HostKind::TaskbarClock, search.taskbarClock };
+    if (search.taskbarBar != platform::kNullWindow)
+        return { HostKind::TaskbarBar, search.taskbarBar };
     if (search.clockApplet != platform::kNullWindow)
         return { HostKind::ClockApplet, search.clockApplet };
     if (search.systemTray != platform::kNullWindow)
@@ -21,6 +23,9 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
         return news ? HostAction::Search : HostAction::Keep;
     }
     const bool inTray = current.kind == HostKind::Tray;
+    // Only the face over a taskbar's bar is a window of its own beside the taskbar, which the
+    // taskbar and full-screen windows can come above; elsewhere it goes with its host.
+    const bool overBar = current.kind == HostKind::TaskbarBar;
     switch (event.kind) {
     case Kind::WindowGone:
         return event.window == current.window ? HostAction::Leave : HostAction::Keep;
@@ -46,6 +51,12 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
         return event.window == current.window ? HostAction::Refit : HostAction::Keep;
     case Kind::Drawn:
         return !inTray && event.window == current.window ? HostAction::Drawn : HostAction::Keep;
+    case Kind::Foreground:
+        return overBar && event.window == current.window ? HostAction::Raise : HostAction::Keep;
+    case Kind::FullScreenOn:
+        return overBar && event.window == current.window ? HostAction::Cover : HostAction::Keep;
+    case Kind::FullScreenOff:
+        return overBar && event.window == current.window ? HostAction::Uncover : HostAction::Keep;
     case Kind::Released:
         // The tray gave the window back to the root: it is ending, and the window would be a
         // stray one on the desktop.

@@ -14,6 +14,7 @@ namespace mdlClock {
 enum class HostKind {
     None,         // nothing found yet: the face waits
     TaskbarClock, // the taskbar's clock window, by the three-step search
+    TaskbarBar,   // a taskbar that draws its clock itself (Windows 11): the face over its place
     ClockApplet,  // MATE's clock, found among the panel's descendants
     Tray,         // the system tray, where the face is one of the icons
 };
@@ -30,6 +31,7 @@ struct HostSearch {
     platform::WindowHandle taskbarClock = platform::kNullWindow;
     platform::WindowHandle clockApplet = platform::kNullWindow;
     platform::WindowHandle systemTray = platform::kNullWindow;
+    platform::WindowHandle taskbarBar = platform::kNullWindow; // a taskbar without a clock window
     // A clock window the search found but did not trust with the face: its rectangle.
     std::optional<platform::ScreenRect> refusedClock = std::nullopt;
 };
@@ -41,8 +43,8 @@ inline constexpr std::int32_t kLargestClockWidth = 1024;
 inline constexpr std::int32_t kLargestClockHeight = 256;
 bool clockSizeAcceptable(const platform::ScreenRect& clock, const platform::ScreenRect& screen);
 
-// The taskbar clock wins over MATE's clock, which is only a stand-in where there is none; the
-// system tray comes where neither is.
+// The taskbar clock wins over a taskbar that draws its clock itself, both over MATE's clock,
+// which is only a stand-in where there is none; the system tray comes where none is.
 Host chooseHost(const HostSearch& search);
 
 enum class HostAction {
@@ -53,6 +55,9 @@ enum class HostAction {
     Refit,  // the clock window changed its shape: dock again if its size changed; in a tray,
             // a window was resized: the face follows where it is its icon
     Drawn,  // the clock drew into its window: a backdrop that waits for its drawing is taken
+    Raise,  // the taskbar came to the foreground: the face goes above it again
+    Cover,  // a full-screen window covers the taskbar's monitor: the face hides
+    Uncover, // it no longer does: the face shows again
     Better, // the face is in a tray and windows appeared: move to a clock if one is there now
 };
 
@@ -86,6 +91,8 @@ public:
     // The rectangle of a clock that a search refused, once in the life of the process: a
     // clock that stays too large is found again at every search.
     std::optional<platform::ScreenRect> takeRefusalNotice();
+    // Whether a host has been found since the start.
+    bool hadHost() const { return m_hadHost; }
 
 private:
     Host m_current;

@@ -1,6 +1,7 @@
 #include "help/frmhelp.h"
 
 #include "app/session.h"
+#include "help/helpartwork.h"
 #include "help/helpview.h"
 #include "toolkit/apppath.h"
 #include "toolkit/imagebutton.h"
@@ -8,7 +9,6 @@
 #include "toolkit/twips.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
@@ -26,17 +26,15 @@ FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
     , m_substitute(std::move(browser))
 {
     setWindowTitle(QStringLiteral("Помощь"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/help/images/help16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/help/images/help32.png"), QSize(32, 32));
-    setWindowIcon(icon);
+    const help::HelpArtwork& artwork = help::helpArtwork();
+    setWindowIcon(artwork.windowIcon);
     // Only the size: the window manager chooses where the window goes.
     setFixedSize(toolkit::twipsRect(0, 0, 6960, 6390).size());
     toolkit::keepOffTaskbar(*this);
 
-    m_imgBack = createImage(120, QStringLiteral(":/help/images/back.png"), QStringLiteral("Назад"));
-    m_imgForward = createImage(840, QStringLiteral(":/help/images/forward.png"), QStringLiteral("Вперед"));
-    m_imgHome = createImage(1440, QStringLiteral(":/help/images/home.png"), QStringLiteral("На начальную страницу"));
+    m_imgBack = createImage(120, artwork.back, QStringLiteral("Назад"));
+    m_imgForward = createImage(840, artwork.forward, QStringLiteral("Вперед"));
+    m_imgHome = createImage(1440, artwork.home, QStringLiteral("На начальную страницу"));
     connect(m_imgBack, &toolkit::ImageButton::clicked, this, &FrmHelp::imgBack_Click);
     connect(m_imgForward, &toolkit::ImageButton::clicked, this, &FrmHelp::imgForward_Click);
     connect(m_imgHome, &toolkit::ImageButton::clicked, this, &FrmHelp::imgHome_Click);
@@ -61,9 +59,9 @@ FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
 
 FrmHelp::~FrmHelp() = default;
 
-toolkit::ImageButton* FrmHelp::createImage(double leftTwips, const QString& picture, const QString& toolTip)
+toolkit::ImageButton* FrmHelp::createImage(double leftTwips, const QPixmap& picture, const QString& toolTip)
 {
-    auto* image = new toolkit::ImageButton(QPixmap(picture), this);
+    auto* image = new toolkit::ImageButton(picture, this);
     image->setGeometry(toolkit::twipsRect(leftTwips, 0, 480, 480));
     image->setCursor(Qt::ArrowCursor);
     image->setToolTip(toolTip);

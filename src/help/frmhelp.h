@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QPixmap;
 class QTextBrowser;
 class Session;
 namespace help {
@@ -48,7 +49,7 @@ protected:
 
 private:
     void showStatus(const QString& text);
-    toolkit::ImageButton* createImage(double leftTwips, const QString& picture, const QString& toolTip);
+    toolkit::ImageButton* createImage(double leftTwips, const QPixmap& picture, const QString& toolTip);
 
     Session& m_session;
     toolkit::ImageButton* m_imgBack = nullptr;

@@ -3,7 +3,7 @@
 #include "help/linkpolicy.h"
 #include "help/missingpage.h"
 #include "help/pageshape.h"
-#include "platform/readregularfile.h"
+#include "platform/openfile.h"
 #include "toolkit/nativepath.h"
 
 #include <QBuffer>
@@ -123,15 +123,11 @@ QVariant HelpView::loadLocal(int type, const QUrl& url)
         || (!canonical.isEmpty() && !isInsideFolder(canonical, QFileInfo(m_helpFolder).canonicalFilePath())))
         return refuse(PageRefusal::OutsideHelp);
 
-    const platform::RegularFileContents file = platform::readRegularFile(toolkit::nativePath(path), kMaxHelpFileBytes);
-    switch (file.outcome) {
-    case platform::RegularRead::Read:
-        break;
-    case platform::RegularRead::TooLarge:
+    const platform::FileContent file = platform::readWholeFile(toolkit::nativePath(path), kMaxHelpFileBytes);
+    if (file.error == platform::FileError::TooLarge)
         return refuse(PageRefusal::TooLarge);
-    case platform::RegularRead::OpenFailed:
-    case platform::RegularRead::NotRegular:
-    case platform::RegularRead::ReadFailed:
+    if (file.error != platform::FileError::None) {
+        // Missing, unreadable, or no file to read (a folder, pipe, device or a kernel's file).
         if (!isPage)
             return nothing();
         return missingPageNote(shownPath, url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == m_startPage);

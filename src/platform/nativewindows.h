@@ -38,9 +38,14 @@ struct HostEvent {
         Released,        // a window given to watchForEnd was re-parented back to the root
         Reshaped,        // a window given to watchForEnd was moved or resized
         Drawn,           // a window given to watchDrawing was drawn into
+        Foreground,      // window came to the foreground (Win32)
+        FullScreenOn,    // a full-screen window now covers the monitor of the window given to watchForEnd
+        FullScreenOff,   // it no longer does
     };
     Kind kind = Kind::WindowsAppeared;
-    WindowHandle window = kNullWindow; // the window gone, embedded, released or reshaped
+    // The window gone, embedded, released, reshaped or in the foreground; for the full-screen
+    // news, the watched window.
+    WindowHandle window = kNullWindow;
 };
 using HostEventHandler = std::function<void(const HostEvent&)>;
 
@@ -50,6 +55,13 @@ public:
 
     // The topmost top-level window whose class matches (ignoring case), or the null handle.
     virtual WindowHandle findTopLevel(std::string_view className) = 0;
+
+    // Every top-level window whose class matches (ignoring case), topmost first.
+    virtual std::vector<WindowHandle> findTopLevels(std::string_view className)
+    {
+        const WindowHandle window = findTopLevel(className);
+        return window == kNullWindow ? std::vector<WindowHandle> {} : std::vector<WindowHandle> { window };
+    }
 
     // The first child of parent whose class matches (ignoring case); a null parent searches
     // the top-level windows, as findTopLevel does. The null handle when there is none.
@@ -63,6 +75,20 @@ public:
     // window counts: toolkits leave a hidden leader window of the program's class at the top.
     virtual WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) = 0;
 
+    // The rectangle of the monitor the window lies on (most of it), in screen pixels; nothing
+    // where the system does not tell.
+    virtual std::optional<ScreenRect> monitorRect(WindowHandle /*window*/) { return std::nullopt; }
+
+    // Makes window, a top-level window of ours, a tool window owned by owner (another
+    // program's top-level window): it never takes the activation, has no taskbar button and
+    // stands above its owner, in the topmost band. Where there is no such thing it does nothing.
+    virtual void ownAsTopmostTool(WindowHandle /*window*/, WindowHandle /*owner*/) {}
+    // Puts the window at the top of the topmost band again, without activating it.
+    virtual void raiseTopmost(WindowHandle /*window*/) {}
+    // Moves and sizes a top-level window of ours to the rectangle in device pixels, without
+    // activating it or changing its visibility.
+    virtual void placeWindow(WindowHandle /*window*/, const ScreenRect& /*rect*/) {}
+
     // Whether the handle names a window that exists now.
     virtual bool windowExists(WindowHandle window) = 0;
 
@@ -71,8 +97,11 @@ public:
     // -1 when the events come through the thread's own message queue instead (Win32). Nothing
     // polls: without events nothing runs.
     virtual int startHostWatch(HostEventHandler handler) = 0;
-    // Reports the window's destruction as a WindowGone event, where the system tells it (X11;
-    // on Win32 a new taskbar announces itself instead).
+    // Reports the window's destruction as a WindowGone event and its moves and size changes as
+    // Reshaped ones, where the system tells them. On Win32 also a change of the foreground
+    // window (Foreground), a full-screen window over the window's monitor (FullScreenOn and
+    // Off) and display, work-area and scale changes (Reshaped); a taskbar ended by force tells
+    // nothing, the new taskbar's announcement stands for it.
     virtual void watchForEnd(WindowHandle window) = 0;
     // Reports every event that waits on the descriptor startHostWatch gave, and those that
     // came while its handlers ran. False once the descriptor has nothing more to give (the

@@ -10,7 +10,6 @@ add_library(trayface_platform STATIC
     ${TRAYFACE_PLATFORM_DIR}/fileerror.h
     ${TRAYFACE_PLATFORM_DIR}/nativewindows.h
     ${TRAYFACE_PLATFORM_DIR}/openfile.h
-    ${TRAYFACE_PLATFORM_DIR}/readregularfile.h
     ${TRAYFACE_PLATFORM_DIR}/replacefile.h
     ${TRAYFACE_PLATFORM_DIR}/session.h
     ${TRAYFACE_PLATFORM_DIR}/sessionlock.h
@@ -39,7 +38,6 @@ if(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
-        ${TRAYFACE_PLATFORM_DIR}/win/readregularfile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/sessionlock_win.cpp
@@ -50,7 +48,6 @@ else()
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/fileerror_posix.h
         ${TRAYFACE_PLATFORM_DIR}/posix/openfile_posix.cpp
-        ${TRAYFACE_PLATFORM_DIR}/posix/readregularfile_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/replacefile_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/session_posix.cpp
         ${TRAYFACE_PLATFORM_DIR}/posix/sessionlock_posix.cpp)
@@ -67,7 +64,7 @@ elseif(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/display_none.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
-    target_link_libraries(trayface_platform PUBLIC user32)
+    target_link_libraries(trayface_platform PUBLIC user32 shell32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
     find_package(PkgConfig QUIET)

@@ -12,4 +12,8 @@ enum class MessageIcon { Information, Critical };
 // user has closed it.
 void showMessage(MessageIcon icon, const QString& text);
 
+// The same box with the information icon, but modeless: it returns at once and the program
+// goes on underneath; the box goes when the user closes it.
+void showNotice(const QString& text);
+
 } // namespace toolkit

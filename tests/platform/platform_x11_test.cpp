@@ -233,6 +233,18 @@ TEST_F(X11Backend, TopLevelSearchTakesTheTopmostMatch)
     EXPECT_EQ(m_windows->findTopLevel("Shell_TrayWnd"), s_taskbarId);
 }
 
+TEST_F(X11Backend, EveryTopLevelWindowOfTheClassIsListedTopmostFirst)
+{
+    const std::uint32_t first = makeClassedWindow(m_client.root(), "ListedTwin");
+    const std::uint32_t second = makeClassedWindow(m_client.root(), "ListedTwin");
+    EXPECT_EQ(m_windows->findTopLevels("ListedTwin"), (std::vector<WindowHandle> { second, first }));
+    m_client.raise(first);
+    m_client.sync();
+    EXPECT_EQ(m_windows->findTopLevels("listedtwin"), (std::vector<WindowHandle> { first, second }));
+    EXPECT_EQ(m_windows->findTopLevels("Shell_TrayWnd"), std::vector<WindowHandle> { s_taskbarId });
+    EXPECT_EQ(m_windows->findTopLevels("NoSuchClassAnywhere"), std::vector<WindowHandle> {});
+}
+
 TEST_F(X11Backend, TypeKeySendsTheLetterKeyToTheFocus)
 {
     const std::uint32_t window = m_client.createWindow(m_client.root(), 300, 300, 50, 50, 0, true);

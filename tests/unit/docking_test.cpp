@@ -172,13 +172,18 @@ TEST(Docking, FindsTheClockFromTheTaskbarDown)
     EXPECT_EQ(native.searches[2].second, "TrayClockWClass");
 }
 
-TEST(Docking, AMissingStepHandsTheNullHandleOn)
+TEST(Docking, AMissingStepEndsTheSearchInThatTaskbar)
 {
+    // A step that found nothing is not handed on: a clock window at the top level, or below
+    // another window, is no taskbar's clock.
     FakeNativeWindows native;
     native.add(platform::kNullWindow, "Shell_TrayWnd", {});
+    native.add(platform::kNullWindow, "TrayClockWClass", { 964, 738, 1024, 768 });
     EXPECT_EQ(mdlClock::findTrayClock(native), platform::kNullWindow);
-    ASSERT_EQ(native.searches.size(), 3u);
-    EXPECT_EQ(native.searches[2].first, platform::kNullWindow);
+    ASSERT_FALSE(native.searches.empty());
+    EXPECT_EQ(native.searches[0].second, "Shell_TrayWnd");
+    for (std::size_t i = 1; i < native.searches.size(); ++i)
+        EXPECT_NE(native.searches[i].first, platform::kNullWindow) << native.searches[i].second;
 }
 
 TEST(Docking, WithoutAClockTheWindowIsThirtyTwipsWideNoneHighAndNotReparented)

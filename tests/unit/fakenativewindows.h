@@ -30,10 +30,55 @@ public:
         return add(notify, "TrayClockWClass", clockRect);
     }
 
+    // A taskbar of Windows 11's shape: Start, the search box, the task band, an empty
+    // notification area and the content bridge over the whole window, which may be taller than
+    // the bar (the Start button's height).
+    platform::WindowHandle addBar(platform::ScreenRect window, platform::ScreenRect start)
+    {
+        const auto taskbar = add(platform::kNullWindow, "Shell_TrayWnd", window);
+        add(taskbar, "Start", start);
+        add(taskbar, "TrayDummySearchControl", { start.right, start.top, start.right + 200, start.bottom });
+        add(taskbar, "ReBarWindow32", { start.right + 200, start.top, start.right + 400, start.bottom });
+        add(taskbar, "TrayNotifyWnd", { 850, start.top, window.right, start.bottom });
+        add(taskbar, "Windows.UI.Composition.DesktopWindowContentBridge", window);
+        return taskbar;
+    }
+
     platform::WindowHandle findTopLevel(std::string_view className) override
     {
         return findChild(platform::kNullWindow, className);
     }
+
+    // In the order they were added.
+    std::vector<platform::WindowHandle> findTopLevels(std::string_view className) override
+    {
+        searches.push_back({ platform::kNullWindow, std::string(className) });
+        std::vector<platform::WindowHandle> found;
+        for (const auto& [handle, window] : m_windows) {
+            if (window.parent == platform::kNullWindow && window.className == className)
+                found.push_back(handle);
+        }
+        return found;
+    }
+
+    std::optional<platform::ScreenRect> monitorRect(platform::WindowHandle window) override
+    {
+        if (!windowExists(window))
+            return std::nullopt;
+        return monitor;
+    }
+    void ownAsTopmostTool(platform::WindowHandle window, platform::WindowHandle owner) override
+    {
+        owners[window] = owner;
+    }
+    void raiseTopmost(platform::WindowHandle window) override { raised.push_back(window); }
+    void placeWindow(platform::WindowHandle window, const platform::ScreenRect& rect) override
+    {
+        placed[window] = rect;
+    }
+
+    // Moves or resizes a window, without its children.
+    void setRect(platform::WindowHandle window, platform::ScreenRect rect) { m_windows.at(window).rect = rect; }
 
     platform::WindowHandle findChild(platform::WindowHandle parent, std::string_view className) override
     {
@@ -105,6 +150,10 @@ public:
         int width, height;
     };
     std::vector<DockRequest> dockRequests;
+    platform::ScreenRect monitor { 0, 0, 1024, 768 };
+    std::map<platform::WindowHandle, platform::WindowHandle> owners;
+    std::vector<platform::WindowHandle> raised;
+    std::map<platform::WindowHandle, platform::ScreenRect> placed;
     platform::HostEventHandler hostHandler;
 
 private:

@@ -374,6 +374,102 @@ TEST_F(FrmMainTest, WhereOnlyATrayIsTheFaceAsksToBeAnIconAndWaitsToBeTakenIn)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnAtTheClocksPlace)
+{
+    native.add(platform::kNullWindow, "Shell_TrayWnd", { 0, 0, 1, 1 }); // a decoy, found first
+    const auto bar = native.addBar({ 0, 696, 1024, 768 }, { 400, 720, 448, 768 });
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    const auto face = platform::WindowHandle(form->winId());
+    EXPECT_EQ(form->host(), (mdlClock::Host { mdlClock::HostKind::TaskbarBar, bar }));
+    // 88 x 48 at the bar's right end less 5: 1262 x 672 twips, 84 x 44 pixels.
+    EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 931, 720, 1019, 768 }));
+    EXPECT_EQ(form->size(), QSize(84, 44));
+    EXPECT_EQ(native.owners[face], bar);
+    EXPECT_EQ(native.placed[face], (platform::ScreenRect { 931, 720, 1015, 764 }));
+    EXPECT_EQ(form->windowHandle()->parent(), nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(native.raised.empty()); // topmost already as it is made the taskbar's
+
+    // Only the taskbar's own coming to the foreground puts the face above it again.
+    native.report(platform::HostEvent::Kind::Foreground, 0x5000);
+    EXPECT_TRUE(native.raised.empty());
+    native.report(platform::HostEvent::Kind::Foreground, bar);
+    EXPECT_EQ(native.raised, std::vector<platform::WindowHandle> { face });
+
+    // The bar moves to the top and grows: the face follows.
+    native.monitor = { 0, 0, 1024, 768 };
+    native.setRect(bar, { 0, 0, 1024, 72 });
+    native.setRect(native.findChild(bar, "Start"), { 400, 0, 472, 72 });
+    native.report(platform::HostEvent::Kind::Reshaped, bar);
+    EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 884, 0, 1016, 72 }));
+    EXPECT_EQ(native.placed[face], (platform::ScreenRect { 884, 0, 1009, 67 }));
+    EXPECT_TRUE(form->isVisible());
+
+    // Under a full-screen window the face hides, and comes back after; a move meanwhile keeps
+    // it hidden.
+    native.report(platform::HostEvent::Kind::FullScreenOn, bar);
+    EXPECT_FALSE(form->isVisible());
+    native.setRect(native.findChild(bar, "Start"), { 400, 0, 448, 48 });
+    native.report(platform::HostEvent::Kind::Reshaped, bar);
+    EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 931, 0, 1019, 48 }));
+    EXPECT_FALSE(form->isVisible());
+    native.owners.clear();
+    native.report(platform::HostEvent::Kind::FullScreenOff, bar);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(native.owners[face], bar); // made the taskbar's again as it is shown
+
+    native.remove(bar);
+    native.report(platform::HostEvent::Kind::WindowGone, bar);
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::None);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FrmMainTest, NothingToDockIntoIsToldOnceAfterTheWaitAndTheClockStillDocksLater)
+{
+    QStringList told;
+    Environment env = environment();
+    env.showWaitingNotice = [&told](const QString& text) { told << text; };
+    env.waitingNoticeMs = 50;
+    Session session(env);
+    session.frmMain.load();
+    EXPECT_TRUE(told.isEmpty());
+    QTest::qWait(200);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Shell_TrayWnd")));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("ждут")));
+
+    const auto clock = native.addTaskbar({ 964, 738, 1024, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(session.frmMain.get()->dockedInto(), clock);
+    native.remove(native.findTopLevel("Shell_TrayWnd"));
+    native.report(platform::HostEvent::Kind::WindowGone, clock);
+    QTest::qWait(200);
+    EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(FrmMainTest, ATaskbarWithinTheWaitIsNothingToTellOf)
+{
+    int told = 0;
+    Environment env = environment();
+    env.showWaitingNotice = [&told](const QString&) { ++told; };
+    env.waitingNoticeMs = 100;
+    Session session(env);
+    session.frmMain.load();
+    native.addBar({ 0, 720, 1024, 768 }, { 400, 720, 448, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(session.frmMain.get()->host().kind, mdlClock::HostKind::TaskbarBar);
+    QTest::qWait(300);
+    EXPECT_EQ(told, 0);
+
+    // Where a taskbar was there from the start, nothing waits at all.
+    Session docked(env);
+    docked.frmMain.load();
+    QTest::qWait(300);
+    EXPECT_EQ(told, 0);
+}
+
 TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)
 {
     QFile::remove(dir.file(QStringLiteral("Data/Skinpic.pic")));

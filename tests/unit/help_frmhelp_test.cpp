@@ -184,6 +184,20 @@ TEST_F(FrmHelpTest, TheWindowIsAFixedToolWindowWithOnlyACloseBox)
     EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
 }
 
+TEST_F(FrmHelpTest, EveryOpeningSharesTheArtworkMadeOnceForTheProcess)
+{
+    // What the window system derives from an icon it keeps under the identity of its pictures:
+    // a new picture at every opening would pile up there.
+    const auto identities = [](const FrmHelp& window) {
+        return std::vector<qint64> { window.windowIcon().cacheKey(), window.imgBack().pixmap().cacheKey(),
+            window.imgForward().pixmap().cacheKey(), window.imgHome().pixmap().cacheKey() };
+    };
+    const std::vector<qint64> first = identities(*form);
+    form.reset();
+    const FrmHelp reopened(session);
+    EXPECT_EQ(identities(reopened), first);
+}
+
 TEST_F(FrmHelpTest, ThePicturesSitInAStripAboveTheView)
 {
     struct Case {

@@ -15,6 +15,7 @@ constexpr platform::WindowHandle kApplet = 0x600012;
 constexpr platform::WindowHandle kOther = 0x800001;
 constexpr platform::WindowHandle kTray = 0xA00003;
 constexpr platform::WindowHandle kIcon = 0xC00006;
+constexpr platform::WindowHandle kBar = 0xE00009;
 
 TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
 {
@@ -31,6 +32,11 @@ TEST(HostDecision, TheTaskbarClockWinsOverMatesClock)
         { "only a tray", { 0, 0, kTray }, { HostKind::Tray, kTray } },
         { "MATE's clock and its tray", { 0, kApplet, kTray }, { HostKind::ClockApplet, kApplet } },
         { "all three", { kClock, kApplet, kTray }, { HostKind::TaskbarClock, kClock } },
+        { "only a taskbar without a clock window", { .taskbarBar = kBar }, { HostKind::TaskbarBar, kBar } },
+        { "that taskbar and a clock window", { .taskbarClock = kClock, .taskbarBar = kBar },
+            { HostKind::TaskbarClock, kClock } },
+        { "that taskbar, MATE's clock and a tray", { .clockApplet = kApplet, .systemTray = kTray, .taskbarBar = kBar },
+            { HostKind::TaskbarBar, kBar } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(mdlClock::chooseHost(c.search), c.host) << c.what;
@@ -40,6 +46,7 @@ TEST(HostDecision, WhatEachEventMeans)
 {
     const Host docked { HostKind::TaskbarClock, kClock };
     const Host inTray { HostKind::Tray, kTray };
+    const Host overBar { HostKind::TaskbarBar, kBar };
     struct Case {
         const char* what;
         Host current;
@@ -77,6 +84,21 @@ TEST(HostDecision, WhatEachEventMeans)
         { "docked, another window draws", docked, { Kind::Drawn, kOther }, true, HostAction::Keep },
         { "waiting, a window draws", {}, { Kind::Drawn, kClock }, false, HostAction::Keep },
         { "in a tray, it draws", inTray, { Kind::Drawn, kTray }, true, HostAction::Keep },
+        { "over a bar, it moves or changes its size", overBar, { Kind::Reshaped, kBar }, true, HostAction::Refit },
+        { "over a bar, another window moves", overBar, { Kind::Reshaped, kOther }, true, HostAction::Keep },
+        { "over a bar, it comes to the foreground", overBar, { Kind::Foreground, kBar }, true, HostAction::Raise },
+        { "over a bar, another window comes to the foreground", overBar, { Kind::Foreground, kOther }, true,
+            HostAction::Keep },
+        { "in a clock, the taskbar comes to the foreground", docked, { Kind::Foreground, kClock }, true,
+            HostAction::Keep },
+        { "over a bar, a full-screen window covers it", overBar, { Kind::FullScreenOn, kBar }, true, HostAction::Cover },
+        { "over a bar, the full-screen window goes", overBar, { Kind::FullScreenOff, kBar }, true, HostAction::Uncover },
+        { "in a clock, a full-screen window", docked, { Kind::FullScreenOn, kClock }, true, HostAction::Keep },
+        { "in a tray, a full-screen window goes", inTray, { Kind::FullScreenOff, kTray }, true, HostAction::Keep },
+        { "waiting, a full-screen window", {}, { Kind::FullScreenOn, kBar }, false, HostAction::Keep },
+        { "over a bar, it goes", overBar, { Kind::WindowGone, kBar }, false, HostAction::Leave },
+        { "over a bar, a new taskbar and this one gone", overBar, { Kind::WindowsAppeared, 0 }, false, HostAction::Leave },
+        { "over a bar, a new taskbar while it stays", overBar, { Kind::WindowsAppeared, 0 }, true, HostAction::Keep },
     };
     for (const Case& c : cases) {
         int asked = 0;
@@ -98,6 +120,11 @@ TEST(HostDecision, MovesOnlyToAPreferredHost)
     const Host clock { HostKind::TaskbarClock, kClock };
     const Host applet { HostKind::ClockApplet, kApplet };
     const Host tray { HostKind::Tray, kTray };
+    const Host bar { HostKind::TaskbarBar, kBar };
+    EXPECT_TRUE(mdlClock::isBetterHost(bar, tray));
+    EXPECT_TRUE(mdlClock::isBetterHost(bar, applet));
+    EXPECT_TRUE(mdlClock::isBetterHost(clock, bar));
+    EXPECT_FALSE(mdlClock::isBetterHost(bar, clock));
     EXPECT_TRUE(mdlClock::isBetterHost(applet, tray));
     EXPECT_TRUE(mdlClock::isBetterHost(clock, tray));
     EXPECT_TRUE(mdlClock::isBetterHost(clock, applet));

@@ -25,6 +25,22 @@ inline constexpr Placement kNotify { 824, 4, 190, 32 }; // inside the tray
 inline constexpr Placement kClock { 120, 1, 60, 30 }; // inside the notification area
 inline constexpr Placement kInput { 100, 100, 300, 60 };
 
+// Windows 11's shape: no clock window; Start, the search box, the task band and an empty
+// notification area along the visible bar, and the content bridge drawn over all of it. The
+// bar is 48 high along the screen's bottom (or top); the "tall" window is 24 higher than the
+// bar it shows, the bar at its bottom.
+inline constexpr const char* kStartClass = "Start";
+inline constexpr const char* kSearchClass = "TrayDummySearchControl";
+inline constexpr const char* kRebarClass = "ReBarWindow32";
+inline constexpr const char* kBridgeClass = "Windows.UI.Composition.DesktopWindowContentBridge";
+inline constexpr int kBarHeight = 48;
+inline constexpr int kTallExtra = 24;
+inline constexpr int kScreenWidth = 1024;
+inline constexpr int kScreenHeight = 768;
+// Inside the bar, from its top: the clock's own drawing is this colour over the bridge's.
+inline constexpr int kBarClockWidth = 88; // half the bar, eleven thirds
+inline constexpr int kShowDesktopStrip = 5; // half the bar, five twenty-fourths
+
 // The fixture gives up by itself after this long, so a crashed test leaves nothing behind.
 inline constexpr unsigned kLifetimeMs = 120'000;
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,8 +79,9 @@ std::string windowsError(const char* what)
 // taskbar_fixture.exe (beside this program) running in a temporary directory of its own.
 class FixtureProcess {
 public:
-    explicit FixtureProcess(std::string directory)
+    explicit FixtureProcess(std::string directory, std::string options = {})
         : m_directory(std::move(directory))
+        , m_options(std::move(options))
     {
     }
 
@@ -103,8 +106,8 @@ public:
     {
         if (CreateDirectoryA(m_directory.c_str(), nullptr) == 0)
             return windowsError("CreateDirectoryA");
-        std::string commandLine = "\"" + fixtureExecutable() + "\" \"" + readyFile() + "\" \""
-            + typedFile() + "\"";
+        std::string commandLine = "\"" + besideThisProgram("taskbar_fixture.exe") + "\" \"" + readyFile() + "\" \""
+            + typedFile() + "\" " + m_options;
         STARTUPINFOA startup {};
         startup.cb = sizeof startup;
         if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -129,24 +132,25 @@ public:
     std::string readyFile() const { return m_directory + "\\ready"; }
     std::string typedFile() const { return m_directory + "\\typed.txt"; }
 
-private:
-    static std::string fixtureExecutable()
+    static std::string besideThisProgram(const char* name)
     {
         char path[MAX_PATH] {};
         const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
         std::string executable(path, length);
-        return executable.substr(0, executable.find_last_of("\\/") + 1) + "taskbar_fixture.exe";
+        return executable.substr(0, executable.find_last_of("\\/") + 1) + name;
     }
 
+private:
     std::string m_directory;
+    std::string m_options;
     PROCESS_INFORMATION m_process {};
 };
 
-std::string freshTemporaryDirectory()
+std::string freshTemporaryDirectory(const char* kind = "taskbar")
 {
     char base[MAX_PATH] {};
     const DWORD length = GetTempPathA(MAX_PATH, base);
-    return std::string(base, length) + "trayface-taskbar-" + std::to_string(GetCurrentProcessId());
+    return std::string(base, length) + "trayface-" + kind + "-" + std::to_string(GetCurrentProcessId());
 }
 
 // A borderless window of this process, made a child so that SetParent docks it as a child.
@@ -443,6 +447,236 @@ TEST_F(WinNativeWindowsTest, TypeKeyReachesTheFocusedEditControl)
     EXPECT_TRUE(typed == "a" || typed == "A") << "the edit control holds \"" << typed << "\"";
 }
 
+// A taskbar of Windows 11's shape (no clock window, the content bridge over its bar) below a
+// decoy window of the taskbar's class that has no children.
+class WinBarTaskbarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_fixture = std::make_unique<FixtureProcess>(freshTemporaryDirectory("bar"), "bar decoy");
+        s_startError = s_fixture->start();
+    }
+
+    static void TearDownTestSuite() { s_fixture.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(s_startError, "") << "the fixture taskbar is not running";
+        for (const WindowHandle taskbar : m_windows->findTopLevels(fixture::kTrayClass)) {
+            if (m_windows->findChild(taskbar, fixture::kBridgeClass) != kNullWindow)
+                m_bar = taskbar;
+        }
+        ASSERT_NE(m_bar, kNullWindow) << "no taskbar with the content bridge";
+    }
+
+    // Handles what the thread's queue holds (out-of-context WinEvents come through it) until the
+    // condition holds or the time is up.
+    template <typename Condition>
+    bool pumpUntil(Condition condition, std::chrono::milliseconds timeout)
+    {
+        return waitFor(
+            [&] {
+                MSG message {};
+                while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0)
+                    DispatchMessageA(&message);
+                return condition();
+            },
+            timeout);
+    }
+
+    static std::unique_ptr<FixtureProcess> s_fixture;
+    static std::string s_startError;
+    std::unique_ptr<platform::NativeWindows> m_windows = platform::createNativeWindows();
+    WindowHandle m_bar = kNullWindow;
+};
+
+std::unique_ptr<FixtureProcess> WinBarTaskbarTest::s_fixture;
+std::string WinBarTaskbarTest::s_startError;
+
+TEST_F(WinBarTaskbarTest, EveryTaskbarWindowIsListedTheDecoyFirst)
+{
+    const std::vector<WindowHandle> taskbars = m_windows->findTopLevels(fixture::kTrayClass);
+    // The decoy lies above the bar: FindWindow would give it.
+    const WindowHandle first = m_windows->findTopLevel(fixture::kTrayClass);
+    ASSERT_GE(taskbars.size(), 2u);
+    EXPECT_EQ(taskbars.front(), first);
+    EXPECT_NE(first, m_bar);
+    EXPECT_EQ(m_windows->findChild(first, fixture::kBridgeClass), kNullWindow);
+    EXPECT_EQ(std::count(taskbars.begin(), taskbars.end(), m_bar), 1);
+    EXPECT_EQ(m_windows->findTopLevels("TrayfaceNoSuchClass"), std::vector<WindowHandle> {});
+    EXPECT_EQ(m_windows->findDescendant(m_bar, fixture::kClockClass), kNullWindow);
+}
+
+TEST_F(WinBarTaskbarTest, TheBarsMonitorAndItsStartButton)
+{
+    EXPECT_EQ(m_windows->monitorRect(m_bar), (ScreenRect { 0, 0, fixture::kScreenWidth, fixture::kScreenHeight }));
+    EXPECT_EQ(m_windows->windowRect(m_windows->findChild(m_bar, fixture::kStartClass)),
+        (ScreenRect { 388, fixture::kScreenHeight - fixture::kBarHeight, 388 + fixture::kBarHeight, fixture::kScreenHeight }));
+    EXPECT_EQ(m_windows->monitorRect(kNullWindow), std::nullopt);
+}
+
+TEST_F(WinBarTaskbarTest, OurWindowBecomesATopmostToolWindowOwnedByTheBar)
+{
+    OwnWindow window(10, 10);
+    ASSERT_NE(window.handle(), nullptr) << windowsError("CreateWindowExA");
+    SetWindowLongPtrA(window.handle(), GWL_STYLE, WS_POPUP);
+    const auto handle = fromHwnd(window.handle());
+    m_windows->ownAsTopmostTool(handle, m_bar);
+    m_windows->placeWindow(handle, { 931, 720, 1015, 764 });
+    ShowWindow(window.handle(), SW_SHOWNOACTIVATE);
+
+    EXPECT_EQ(GetWindow(window.handle(), GW_OWNER), toHwnd(m_bar));
+    EXPECT_EQ(GetParent(window.handle()), toHwnd(m_bar)) << "GetParent answers the owner of a popup";
+    EXPECT_EQ(GetAncestor(window.handle(), GA_PARENT), GetDesktopWindow());
+    const LONG_PTR extended = GetWindowLongPtrA(window.handle(), GWL_EXSTYLE);
+    EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(extended & WS_EX_TOPMOST);
+    EXPECT_EQ(m_windows->windowRect(handle), (ScreenRect { 931, 720, 1015, 764 }));
+    EXPECT_NE(GetForegroundWindow(), window.handle());
+
+    // Above its owner in the window order, before and after the bar comes to the front.
+    const auto above = [&] {
+        for (HWND at = GetTopWindow(nullptr); at != nullptr; at = GetWindow(at, GW_HWNDNEXT)) {
+            if (at == window.handle())
+                return true;
+            if (at == toHwnd(m_bar))
+                return false;
+        }
+        return false;
+    };
+    EXPECT_TRUE(above());
+    SetWindowPos(toHwnd(m_bar), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(above());
+    m_windows->raiseTopmost(handle);
+    EXPECT_TRUE(above());
+}
+
+// Events of the watch, as the thread's message loop delivers them.
+class HeardEvents {
+public:
+    explicit HeardEvents(platform::NativeWindows& windows)
+    {
+        windows.startHostWatch([this](const platform::HostEvent& event) { m_heard.push_back(event); });
+    }
+
+    bool contains(platform::HostEvent::Kind kind, WindowHandle window) const
+    {
+        return std::any_of(m_heard.begin(), m_heard.end(),
+            [&](const platform::HostEvent& event) { return event.kind == kind && event.window == window; });
+    }
+    void clear() { m_heard.clear(); }
+
+private:
+    std::vector<platform::HostEvent> m_heard;
+};
+
+// A program beside this one, run until it ends by itself.
+class HelperProcess {
+public:
+    explicit HelperProcess(const std::string& arguments)
+    {
+        std::string commandLine = "\"" + FixtureProcess::besideThisProgram("probe.exe") + "\" " + arguments;
+        STARTUPINFOA startup {};
+        startup.cb = sizeof startup;
+        m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process) != 0;
+    }
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+    ~HelperProcess()
+    {
+        if (!m_started)
+            return;
+        WaitForSingleObject(m_process.hProcess, 10'000);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    bool started() const { return m_started; }
+
+private:
+    PROCESS_INFORMATION m_process {};
+    bool m_started = false;
+};
+
+// The shell's own news: its work area changes with the bar, and it tells its appbars of
+// full-screen windows.
+TEST_F(WinBarTaskbarTest, TheWatchHearsTheBarsMovesAndTheShellsFullScreenNotice)
+{
+    HeardEvents heard(*m_windows);
+    m_windows->watchForEnd(m_bar);
+
+    const ScreenRect before = m_windows->windowRect(m_bar).value_or(ScreenRect {});
+    SetWindowPos(toHwnd(m_bar), nullptr, 0, fixture::kScreenHeight - 60, fixture::kScreenWidth, 60,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::Reshaped, m_bar); }, 5s));
+    EXPECT_EQ(m_windows->windowRect(m_windows->findChild(m_bar, fixture::kStartClass)),
+        (ScreenRect { 388, fixture::kScreenHeight - 60, 448, fixture::kScreenHeight }));
+    SetWindowPos(toHwnd(m_bar), nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+
+    heard.clear();
+    HelperProcess fullScreen("fullscreen 1000 notice");
+    ASSERT_TRUE(fullScreen.started()) << windowsError("CreateProcessA");
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOn, m_bar); }, 5s));
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOff, m_bar); }, 10s));
+    m_windows->watchForEnd(kNullWindow);
+}
+
+// A taskbar ended by force destroys nothing the system tells of; the end of its process is heard.
+TEST_F(WinBarTaskbarTest, TheEndOfTheTaskbarsProcessIsTheEndOfTheHost)
+{
+    auto ending = std::make_unique<FixtureProcess>(freshTemporaryDirectory("ending"), "bar-top");
+    ASSERT_EQ(ending->start(), "");
+    WindowHandle endingBar = kNullWindow;
+    for (const WindowHandle taskbar : m_windows->findTopLevels(fixture::kTrayClass)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(toHwnd(taskbar), &process);
+        if (process == ending->processId())
+            endingBar = taskbar;
+    }
+    ASSERT_NE(endingBar, kNullWindow);
+    HeardEvents heard(*m_windows);
+    m_windows->watchForEnd(endingBar);
+    pumpUntil([] { return false; }, 200ms);
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, endingBar));
+
+    ending.reset(); // terminated
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::WindowGone, endingBar); }, 5s));
+    EXPECT_FALSE(m_windows->windowExists(endingBar));
+    // The host the suite's fixture keeps is none of that.
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_bar));
+}
+
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Out of context, as the system reports them: the bar's moves, its coming to the foreground,
+// and a full-screen window of another process coming to the foreground and going.
+TEST_F(WinBarTaskbarTest, TheWatchHearsTheSystemsWinEventsAboutTheBar)
+{
+    if (underWine())
+        GTEST_SKIP() << "Wine 8 reports no foreground, location or destruction WinEvents";
+    HeardEvents heard(*m_windows);
+    m_windows->watchForEnd(m_bar);
+
+    SetWindowPos(toHwnd(m_bar), nullptr, 0, 0, fixture::kScreenWidth, fixture::kBarHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::Reshaped, m_bar); }, 5s));
+    SetForegroundWindow(toHwnd(m_bar));
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::Foreground, m_bar); }, 5s));
+
+    heard.clear();
+    HelperProcess fullScreen("fullscreen 1000");
+    ASSERT_TRUE(fullScreen.started()) << windowsError("CreateProcessA");
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOn, m_bar); }, 5s));
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOff, m_bar); }, 10s));
+    SetWindowPos(toHwnd(m_bar), nullptr, 0, fixture::kScreenHeight - fixture::kBarHeight, fixture::kScreenWidth,
+        fixture::kBarHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_windows->watchForEnd(kNullWindow);
+}
+
 // The clock set, the time zone and the regional settings come as messages broadcast to every
 // top-level window; the watch hears them on the thread's message loop, and nothing else.
 TEST(WallClock, TheClockChangeWatchHearsTheClockAndSettingsBroadcasts)
@@ -640,8 +874,17 @@ TEST_F(WinFilesTest, OnlyARegularFileOnADiskIsOpenedForReading)
     for (const std::wstring& source : { path(L"folder"), pipeName, std::wstring(L"\\\\.\\NUL") }) {
         const std::string shown(source.begin(), source.end());
         EXPECT_EQ(platform::openForReading(source).error, platform::FileError::NotRegular) << shown;
-        EXPECT_EQ(platform::readWholeFile(source, 100).error, platform::FileError::NotRegular) << shown;
+        const platform::FileContent read = platform::readWholeFile(source, 100);
+        EXPECT_EQ(read.error, platform::FileError::NotRegular) << shown;
+        EXPECT_TRUE(read.bytes.empty()) << shown;
     }
+    // The console's input, where the process has a console; without one it does not open at all.
+    const platform::FileContent console = platform::readWholeFile(L"CONIN$", 100);
+    EXPECT_NE(console.error, platform::FileError::None);
+    EXPECT_TRUE(console.bytes.empty());
+    const platform::OpenedFile consoleOpened = platform::openForReading(L"CONIN$");
+    EXPECT_NE(consoleOpened.error, platform::FileError::None);
+    EXPECT_EQ(consoleOpened.descriptor, -1);
     for (const HANDLE pipe : pipes)
         CloseHandle(pipe);
 

@@ -1,12 +1,22 @@
 // Looks at the Win32 side of a running desktop for the end-to-end tests under Wine, and acts
 // on it as a person does; one command per run, answers on standard output in UTF-8.
 //
-//   probe windows             every window, top-level ones and their children depth first,
-//                             one line each: handle parent pid visible x y width height
-//                             client-x client-y class<TAB>title (screen pixels)
+//   probe windows             every window, top-level ones (in their order on the screen, the
+//                             topmost first) and their children depth first, one line each:
+//                             handle parent owner pid visible topmost x y width height
+//                             client-x client-y extended-style class<TAB>title (screen pixels)
 //   probe clipboard           the clipboard's text
 //   probe wait-exit <pid> <ms> waits for the process to end: its exit code, or "running"
 //   probe taskbar-created     broadcasts "TaskbarCreated", as the shell does for a new taskbar
+//   probe place <handle> <x> <y> <width> <height>
+//                             moves and sizes another program's window, as its program would
+//   probe front <handle>      brings the window to the top and into the foreground
+//   probe fullscreen <ms> [notice]
+//                             a window over the whole primary monitor, in the foreground, for
+//                             that long; "shown" on standard output once it is, then destroyed.
+//                             With notice it also gives the shell's full-screen notice to the
+//                             clock's appbar window, on and then off, as the shell does (Wine's
+//                             shell gives none)
 //   probe deaf-window <class> keeps a hidden top-level window of that class that ignores
 //                             WM_CLOSE, until the process is ended: a program that will not
 //                             end when asked
@@ -19,6 +29,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -54,11 +66,13 @@ void printWindow(HWND window)
     POINT client {};
     ClientToScreen(window, &client);
     const HWND parent = GetAncestor(window, GA_PARENT);
-    std::printf("%llu %llu %lu %d %ld %ld %ld %ld %ld %ld %s\t%s\n",
-        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
-        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(parent == GetDesktopWindow() ? nullptr : parent)),
-        pid, IsWindowVisible(window) ? 1 : 0, rect.left, rect.top, rect.right - rect.left,
-        rect.bottom - rect.top, client.x, client.y, utf8(className, classLength).c_str(), utf8(title, titleLength).c_str());
+    const auto number = [](HWND handle) { return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(handle)); };
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    std::printf("%llu %llu %llu %lu %d %d %ld %ld %ld %ld %ld %ld %llu %s\t%s\n", number(window),
+        number(parent == GetDesktopWindow() ? nullptr : parent), number(GetWindow(window, GW_OWNER)), pid,
+        IsWindowVisible(window) ? 1 : 0, (extended & WS_EX_TOPMOST) != 0 ? 1 : 0, rect.left, rect.top,
+        rect.right - rect.left, rect.bottom - rect.top, client.x, client.y, static_cast<unsigned long long>(extended),
+        utf8(className, classLength).c_str(), utf8(title, titleLength).c_str());
 }
 
 BOOL CALLBACK eachChild(HWND window, LPARAM)
@@ -131,6 +145,77 @@ int broadcast(UINT message)
     return 0;
 }
 
+HWND handleOf(const char* text)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(text, nullptr, 10)));
+}
+
+int place(HWND window, int x, int y, int width, int height)
+{
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE) != 0 ? 0 : 1;
+}
+
+int front(HWND window)
+{
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return SetForegroundWindow(window) != 0 ? 0 : 1;
+}
+
+LRESULT CALLBACK fullScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER) {
+        DestroyWindow(window);
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// What the shell sends an appbar when a full-screen window comes (on) and goes (off); the
+// clock's appbar window is the hidden window of its host watch.
+BOOL CALLBACK sendFullScreenNotice(HWND window, LPARAM on)
+{
+    wchar_t className[64] {};
+    GetClassNameW(window, className, 64);
+    if (std::wcscmp(className, L"TrayfaceBroadcasts") == 0)
+        SendMessageTimeoutW(window, RegisterWindowMessageW(L"TrayfaceAppBarNotice"), ABN_FULLSCREENAPP, on, SMTO_ABORTIFHUNG,
+            5000, nullptr);
+    return TRUE;
+}
+
+int fullScreen(UINT milliseconds, bool notice)
+{
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = fullScreenProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"TrayfaceProbeFullScreen";
+    RegisterClassExW(&windowClass);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"full screen", WS_POPUP, 0, 0,
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr)
+        return 1;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetTimer(window, 1, milliseconds, nullptr);
+    if (notice)
+        EnumWindows(sendFullScreenNotice, TRUE);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    MSG message {};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (notice)
+        EnumWindows(sendFullScreenNotice, FALSE);
+    return 0;
+}
+
 LRESULT CALLBACK ignoreClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE)
@@ -176,8 +261,15 @@ int main(int argc, char** argv)
         return waitExit(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
     if (argc >= 2 && std::strcmp(argv[1], "taskbar-created") == 0)
         return broadcast(RegisterWindowMessageA("TaskbarCreated"));
+    if (argc >= 7 && std::strcmp(argv[1], "place") == 0)
+        return place(handleOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    if (argc >= 3 && std::strcmp(argv[1], "front") == 0)
+        return front(handleOf(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "fullscreen") == 0)
+        return fullScreen(static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)), argc >= 4 && std::strcmp(argv[3], "notice") == 0);
     if (argc >= 3 && std::strcmp(argv[1], "deaf-window") == 0)
         return keepDeafWindow(argv[2]);
-    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created | deaf-window <class>\n");
+    std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created | place <handle> <x> <y> "
+                         "<width> <height> | front <handle> | fullscreen <ms> [notice] | deaf-window <class>\n");
     return 2;
 }

@@ -3,11 +3,16 @@
 // fixture_layout.h, plus a focused edit control in another top-level window. Like the shell,
 // it tells every top-level window that a taskbar was created once its windows are shown.
 //
-// Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>]
+// Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] [bar|bar-top|bar-tall] [decoy]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
 //   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
 //   makes the tray and its notification area as much taller, still along the screen's bottom.
+//   bar, bar-top and bar-tall make a taskbar of Windows 11's shape instead, with no clock
+//   window (fixture_layout.h): along the bottom, along the top, or in a window taller than its
+//   bar. As the shell does, it lays its children out again whenever its window changes its size,
+//   and tells of the work area's change after each move or size change of its window.
+//   decoy adds, above it, a hidden top-level window of the taskbar's class without children.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -26,6 +31,94 @@ namespace {
 constexpr int kEditId = 1;
 
 std::string g_typedFile;
+
+enum class Shape { Classic, Bar, BarTop, BarTall };
+Shape g_shape = Shape::Classic;
+
+constexpr COLORREF kBridgeColour = RGB(32, 40, 64);
+constexpr COLORREF kBarClockColour = RGB(220, 180, 60);
+constexpr COLORREF kAboveBarColour = RGB(90, 20, 20);
+
+// The visible bar inside a taskbar window of Windows 11's shape, from the window's client size.
+RECT visibleBar(int width, int height)
+{
+    const int bar = g_shape == Shape::BarTall ? height - fixture::kTallExtra : height;
+    const int top = g_shape == Shape::BarTop ? 0 : height - bar;
+    return { 0, top, width, top + bar };
+}
+
+// Start, the search box and the task band from the middle on, the empty notification area at
+// the right and the content bridge over the whole bar.
+void layOutBar(HWND taskbar)
+{
+    RECT client {};
+    GetClientRect(taskbar, &client);
+    const RECT bar = visibleBar(client.right, client.bottom);
+    const int height = bar.bottom - bar.top;
+    struct Child {
+        const char* className;
+        int x, width;
+    };
+    const Child children[] {
+        { fixture::kStartClass, 388, height },
+        { fixture::kSearchClass, 388 + height, 200 },
+        { fixture::kRebarClass, 588 + height, 150 },
+        { fixture::kNotifyClass, client.right - 160, 160 },
+        { fixture::kBridgeClass, 0, client.right },
+    };
+    for (const Child& child : children) {
+        const HWND window = FindWindowExA(taskbar, nullptr, child.className, nullptr);
+        // The bridge lies above its siblings: it draws the whole bar.
+        const bool bridge = std::string(child.className) == fixture::kBridgeClass;
+        SetWindowPos(window, bridge ? HWND_TOP : nullptr, child.x, bar.top, child.width, height,
+            (bridge ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+}
+
+bool g_shown = false;
+
+constexpr UINT kTellWorkArea = WM_APP + 1;
+
+LRESULT CALLBACK barWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE)
+        layOutBar(window);
+    if (message == kTellWorkArea) {
+        // Sent, as the system sends it: the message carries a string and cannot be posted.
+        SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        return 0;
+    }
+    const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+    // The shell's work area changes with its bar, which tells every top-level window; from the
+    // message loop, not from inside the change, which another program may be waiting on.
+    constexpr UINT kMovedOrSized = SWP_NOMOVE | SWP_NOSIZE;
+    if (message == WM_WINDOWPOSCHANGED && g_shown
+        && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & kMovedOrSized) != kMovedOrSized)
+        PostMessageA(window, kTellWorkArea, 0, 0);
+    return result;
+}
+
+// The bridge draws the bar, and the clock at its right end less the show-desktop strip.
+LRESULT CALLBACK bridgeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT paint {};
+    const HDC dc = BeginPaint(window, &paint);
+    RECT client {};
+    GetClientRect(window, &client);
+    const HBRUSH bar = CreateSolidBrush(kBridgeColour);
+    FillRect(dc, &client, bar);
+    DeleteObject(bar);
+    const int b = client.bottom / 2;
+    const RECT clock { client.right - b * 5 / 24 - b * 11 / 3, 0, client.right - b * 5 / 24, client.bottom };
+    const HBRUSH face = CreateSolidBrush(kBarClockColour);
+    FillRect(dc, &clock, face);
+    DeleteObject(face);
+    EndPaint(window, &paint);
+    return 0;
+}
 
 // Written beside the target and moved over it, so a reader never sees half a file.
 bool writeFileAtomically(const std::string& path, const std::string& text)
@@ -98,12 +191,33 @@ int fail(const char* what)
     return 1;
 }
 
+// The taskbar of Windows 11's shape: its window, its children laid out by its own size.
+HWND createBar()
+{
+    const int height = fixture::kBarHeight + (g_shape == Shape::BarTall ? fixture::kTallExtra : 0);
+    const int top = g_shape == Shape::BarTop ? 0 : fixture::kScreenHeight - height;
+    // Topmost as the real one, but it takes the foreground when clicked.
+    const HWND tray = createAt(fixture::kTrayClass, { 0, top, fixture::kScreenWidth, height }, WS_POPUP,
+        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr);
+    if (tray == nullptr)
+        return nullptr;
+    for (const char* child : { fixture::kStartClass, fixture::kSearchClass, fixture::kRebarClass, fixture::kNotifyClass,
+             fixture::kBridgeClass }) {
+        if (createAt(child, {}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, tray) == nullptr)
+            return nullptr;
+    }
+    layOutBar(tray);
+    ShowWindow(tray, SW_SHOWNOACTIVATE);
+    return tray;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] "
+                             "[bar|bar-top|bar-tall] [decoy]\n");
         return 2;
     }
     // Its windows in device pixels at any screen density, as the real taskbar's are.
@@ -111,31 +225,67 @@ int main(int argc, char** argv)
     fixture::Placement trayAt = fixture::kTray;
     fixture::Placement notifyAt = fixture::kNotify;
     fixture::Placement clockAt = fixture::kClock;
-    if (argc == 5) {
+    bool decoy = false;
+    int next = 3;
+    if (argc >= 5 && std::atoi(argv[3]) > 0) {
         clockAt.width = std::atoi(argv[3]);
         clockAt.height = std::atoi(argv[4]);
         const int taller = clockAt.height - fixture::kClock.height;
         trayAt.y -= taller;
         trayAt.height += taller;
         notifyAt.height += taller;
+        next = 5;
+    }
+    for (; next < argc; ++next) {
+        const std::string option = argv[next];
+        if (option == "bar")
+            g_shape = Shape::Bar;
+        else if (option == "bar-top")
+            g_shape = Shape::BarTop;
+        else if (option == "bar-tall")
+            g_shape = Shape::BarTall;
+        else if (option == "decoy")
+            decoy = true;
+        else {
+            std::fprintf(stderr, "taskbar_fixture: unknown option %s\n", option.c_str());
+            return 2;
+        }
     }
     const std::string readyFile = argv[1];
     g_typedFile = argv[2];
 
-    if (!registerClass(fixture::kTrayClass, DefWindowProcA, RGB(32, 32, 48))
+    const bool classic = g_shape == Shape::Classic;
+    if (!registerClass(fixture::kTrayClass, classic ? DefWindowProcA : barWindowProc, classic ? RGB(32, 32, 48) : kAboveBarColour)
         || !registerClass(fixture::kNotifyClass, DefWindowProcA, RGB(64, 64, 96))
         || !registerClass(fixture::kClockClass, DefWindowProcA, RGB(200, 200, 220))
-        || !registerClass(fixture::kInputClass, inputWindowProc, RGB(255, 255, 255)))
+        || !registerClass(fixture::kInputClass, inputWindowProc, RGB(255, 255, 255))
+        || !registerClass(fixture::kStartClass, DefWindowProcA, RGB(0, 120, 215))
+        || !registerClass(fixture::kSearchClass, DefWindowProcA, RGB(60, 60, 60))
+        || !registerClass(fixture::kRebarClass, DefWindowProcA, RGB(50, 50, 50))
+        || !registerClass(fixture::kBridgeClass, bridgeWindowProc, kBridgeColour))
         return fail("RegisterClassExA");
 
-    // Like the real taskbar: topmost, kept out of activation so it never takes the focus.
-    const HWND tray = createAt(fixture::kTrayClass, trayAt, WS_POPUP,
-        WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr);
-    const HWND notify = createAt(fixture::kNotifyClass, notifyAt, WS_CHILD | WS_VISIBLE, 0, tray);
-    const HWND clock = createAt(fixture::kClockClass, clockAt, WS_CHILD | WS_VISIBLE, 0, notify);
-    if (tray == nullptr || notify == nullptr || clock == nullptr)
-        return fail("creating the tray windows");
-    ShowWindow(tray, SW_SHOWNOACTIVATE);
+    HWND clock = nullptr;
+    HWND tray = nullptr;
+    if (classic) {
+        // Like the real taskbar: topmost, kept out of activation so it never takes the focus.
+        tray = createAt(fixture::kTrayClass, trayAt, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr);
+        const HWND notify = createAt(fixture::kNotifyClass, notifyAt, WS_CHILD | WS_VISIBLE, 0, tray);
+        clock = createAt(fixture::kClockClass, clockAt, WS_CHILD | WS_VISIBLE, 0, notify);
+        if (tray == nullptr || notify == nullptr || clock == nullptr)
+            return fail("creating the tray windows");
+        ShowWindow(tray, SW_SHOWNOACTIVATE);
+    } else {
+        tray = createBar();
+        if (tray == nullptr)
+            return fail("creating the bar's windows");
+    }
+    // Made last, so it lies above the taskbar: the first window of the class a search meets.
+    const HWND decoyWindow = decoy
+        ? createAt(fixture::kTrayClass, { 0, 0, 1, 1 }, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, nullptr)
+        : nullptr;
+    if (decoy && decoyWindow == nullptr)
+        return fail("creating the decoy");
 
     const HWND input = createAt(fixture::kInputClass, fixture::kInput, WS_POPUP | WS_BORDER, 0, nullptr);
     const HWND edit = input == nullptr
@@ -150,11 +300,12 @@ int main(int argc, char** argv)
     SetForegroundWindow(input);
     SetFocus(edit);
     pumpPendingMessages();
+    g_shown = true;
     SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
 
     if (!writeFileAtomically(g_typedFile, "") || !writeFileAtomically(readyFile, "ready\n"))
         return fail("writing the ready and typed files");
-    std::printf("taskbar_fixture ready: clock %p, edit %p, focus %s\n",
+    std::printf("taskbar_fixture ready: taskbar %p, clock %p, edit %p, focus %s\n", static_cast<void*>(tray),
         static_cast<void*>(clock), static_cast<void*>(edit), GetFocus() == edit ? "on the edit" : "elsewhere");
     std::fflush(stdout);
 
@@ -167,6 +318,8 @@ int main(int argc, char** argv)
         DispatchMessageA(&message);
     }
     DestroyWindow(input);
+    if (decoyWindow != nullptr)
+        DestroyWindow(decoyWindow);
     DestroyWindow(tray);
     return 0;
 }

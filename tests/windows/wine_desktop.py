@@ -50,14 +50,17 @@ def windows_path(path: Path) -> str:
 class Window(NamedTuple):
     handle: int
     parent: int  # 0 for a top-level window
+    owner: int  # 0 for a window without an owner
     pid: int  # the Windows process id
     visible: bool
+    topmost: bool
     x: int
     y: int
     width: int
     height: int
     client_x: int
     client_y: int
+    extended_style: int
     class_name: str
     title: str
 
@@ -68,6 +71,8 @@ def probe(*args: str, timeout: float = 30.0) -> str:
 
 
 def windows() -> list:
+    """Every window: the top-level ones in their order on the screen, the topmost first, each
+    followed by its children."""
     # Listing a tree whose windows are being destroyed (a fixture just killed) can fail under
     # Wine as a whole; the next listing sees the tree after the change.
     for attempt in range(3):
@@ -81,11 +86,11 @@ def windows() -> list:
     found = []
     for line in listing.splitlines():
         fields, _, title = line.partition("\t")
-        numbers = fields.split(" ", 10)
-        if len(numbers) < 11:
+        numbers = fields.split(" ", 13)
+        if len(numbers) < 14:
             continue
-        found.append(Window(*(int(value) for value in numbers[:3]), numbers[3] == "1",
-                            *(int(value) for value in numbers[4:10]), numbers[10], title))
+        found.append(Window(*(int(value) for value in numbers[:4]), numbers[4] == "1", numbers[5] == "1",
+                            *(int(value) for value in numbers[6:13]), numbers[13], title))
     return found
 
 
@@ -175,18 +180,29 @@ class Program:
             self.process.stderr.close()
 
 
-class Fixture(Program):
-    """taskbar_fixture.exe: Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass in its own process."""
+BRIDGE_CLASS = "Windows.UI.Composition.DesktopWindowContentBridge"
 
-    def __init__(self, folder: Path, clock_size: Optional[tuple] = None):
+
+class Fixture(Program):
+    """taskbar_fixture.exe in its own process: Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass, or
+    with shape "bar", "bar-top" or "bar-tall" a taskbar of Windows 11's shape (self.taskbar) with
+    no clock window; with decoy, a hidden childless Shell_TrayWnd above it."""
+
+    def __init__(self, folder: Path, clock_size: Optional[tuple] = None, shape: Optional[str] = None,
+                 decoy: bool = False):
         self.ready = folder / "fixture.ready"
         self.ready.unlink(missing_ok=True)
         super().__init__(TOOLS / "taskbar_fixture.exe", windows_path(self.ready),
-                         windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()))
+                         windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
+                         *([shape] if shape else []), *(["decoy"] if decoy else []))
         wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
         if not self.running:
             raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
-        self.clock = wait_for(class_name="TrayClockWClass", visible=True)
+        if shape is None:
+            self.clock = wait_for(class_name="TrayClockWClass", visible=True)
+        else:
+            bridge = wait_for(class_name=BRIDGE_CLASS, visible=True)
+            self.taskbar = next(w for w in windows() if w.handle == bridge.parent)
 
 
 def set_screen_dpi(dpi: Optional[int]) -> None:

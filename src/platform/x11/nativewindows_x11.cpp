@@ -67,14 +67,13 @@ public:
 
     WindowHandle findTopLevel(std::string_view className) override
     {
-        if (m_root == XCB_WINDOW_NONE)
-            return kNullWindow;
-        for (xcb_window_t window : childrenTopFirst(m_root)) {
-            xcb_window_t client = clientOf(window);
-            if (client != XCB_WINDOW_NONE && hasClass(client, className))
-                return client;
-        }
-        return kNullWindow;
+        const std::vector<WindowHandle> found = topLevels(className, true);
+        return found.empty() ? kNullWindow : found.front();
+    }
+
+    std::vector<WindowHandle> findTopLevels(std::string_view className) override
+    {
+        return topLevels(className, false);
     }
 
     WindowHandle findChild(WindowHandle parent, std::string_view className) override
@@ -587,6 +586,24 @@ private:
 
     // The client a top-level window stands for: itself when it carries WM_CLASS or WM_STATE,
     // otherwise (a window manager's frame) the first descendant that carries WM_STATE.
+    // The clients of the class among the top-level windows, topmost first; only the first one
+    // when firstOnly.
+    std::vector<WindowHandle> topLevels(std::string_view className, bool firstOnly)
+    {
+        std::vector<WindowHandle> found;
+        if (m_root == XCB_WINDOW_NONE)
+            return found;
+        for (xcb_window_t window : childrenTopFirst(m_root)) {
+            const xcb_window_t client = clientOf(window);
+            if (client == XCB_WINDOW_NONE || !hasClass(client, className))
+                continue;
+            found.push_back(client);
+            if (firstOnly)
+                break;
+        }
+        return found;
+    }
+
     xcb_window_t clientOf(xcb_window_t window, int depth = 0)
     {
         if (hasProperty(window, XCB_ATOM_WM_CLASS) || hasProperty(window, m_wmState))
