@@ -572,18 +572,18 @@ private:
 };
 
 // A program beside this one, run until it ends by itself.
-class HelperProcess {
+class ChildProgram {
 public:
-    explicit HelperProcess(const std::string& arguments)
+    explicit ChildProgram(const std::string& arguments)
     {
         std::string commandLine = "\"" + FixtureProcess::besideThisProgram("probe.exe") + "\" " + arguments;
         STARTUPINFOA startup {};
         startup.cb = sizeof startup;
         m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process) != 0;
     }
-    HelperProcess(const HelperProcess&) = delete;
-    HelperProcess& operator=(const HelperProcess&) = delete;
-    ~HelperProcess()
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+    ~ChildProgram()
     {
         if (!m_started)
             return;
@@ -615,7 +615,7 @@ TEST_F(WinBarTaskbarTest, TheWatchHearsTheBarsMovesAndTheShellsFullScreenNotice)
         SWP_NOZORDER | SWP_NOACTIVATE);
 
     heard.clear();
-    HelperProcess fullScreen("fullscreen 1000 notice");
+    ChildProgram fullScreen("fullscreen 1000 notice");
     ASSERT_TRUE(fullScreen.started()) << windowsError("CreateProcessA");
     EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOn, m_bar); }, 5s));
     EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOff, m_bar); }, 10s));
@@ -668,7 +668,7 @@ TEST_F(WinBarTaskbarTest, TheWatchHearsTheSystemsWinEventsAboutTheBar)
     EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::Foreground, m_bar); }, 5s));
 
     heard.clear();
-    HelperProcess fullScreen("fullscreen 1000");
+    ChildProgram fullScreen("fullscreen 1000");
     ASSERT_TRUE(fullScreen.started()) << windowsError("CreateProcessA");
     EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOn, m_bar); }, 5s));
     EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOff, m_bar); }, 10s));

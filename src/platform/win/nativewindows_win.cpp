@@ -259,7 +259,8 @@ public:
         stopWaitingForProcess();
         m_watched = toHwnd(window);
         m_watchedRoot = GetAncestor(m_watched, GA_ROOT);
-        m_covered = false;
+        // A full-screen window over the previous host says nothing about this one.
+        forgetCoverer();
         DWORD process = 0;
         if (m_watched == nullptr || GetWindowThreadProcessId(m_watched, &process) == 0) {
             m_destroyHook = {};
@@ -328,7 +329,6 @@ private:
         m_hostProcess = OpenProcess(SYNCHRONIZE, FALSE, process);
         if (m_hostProcess == nullptr)
             return;
-        ++m_processGeneration;
         m_processWait = {};
         if (RegisterWaitForSingleObject(&m_processWait, m_hostProcess, processEnded, this, INFINITE, WT_EXECUTEONLYONCE) == 0)
             m_processWait = nullptr;
@@ -345,6 +345,9 @@ private:
         // Returns once a callback that runs has finished.
         if (m_processWait != nullptr)
             UnregisterWaitEx(m_processWait, INVALID_HANDLE_VALUE);
+        // A notice the old wait has already posted must not end the next host, whether or not
+        // a wait on that one can be registered.
+        ++m_processGeneration;
         m_processWait = nullptr;
         if (m_hostProcess != nullptr)
             CloseHandle(m_hostProcess);
@@ -434,6 +437,14 @@ private:
         if (foreground != nullptr && foreground == m_coverer && monitor && coversMonitor(foreground, *monitor))
             return;
         setCovered(false, nullptr);
+    }
+
+    void forgetCoverer()
+    {
+        m_coverer = nullptr;
+        for (EventHook& hook : m_covererHooks)
+            hook = {};
+        m_covered = false;
     }
 
     void setCovered(bool covered, HWND coverer)

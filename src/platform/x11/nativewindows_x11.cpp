@@ -584,8 +584,6 @@ private:
         return reply && reply->type != XCB_ATOM_NONE;
     }
 
-    // The client a top-level window stands for: itself when it carries WM_CLASS or WM_STATE,
-    // otherwise (a window manager's frame) the first descendant that carries WM_STATE.
     // The clients of the class among the top-level windows, topmost first; only the first one
     // when firstOnly.
     std::vector<WindowHandle> topLevels(std::string_view className, bool firstOnly)
@@ -604,6 +602,8 @@ private:
         return found;
     }
 
+    // The client a top-level window stands for: itself when it carries WM_CLASS or WM_STATE,
+    // otherwise (a window manager's frame) the first descendant that carries WM_STATE.
     xcb_window_t clientOf(xcb_window_t window, int depth = 0)
     {
         if (hasProperty(window, XCB_ATOM_WM_CLASS) || hasProperty(window, m_wmState))
