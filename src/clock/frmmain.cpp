@@ -217,19 +217,28 @@ void FrmMain::dockOverBar(const mdlClock::Host& bar)
     platform::NativeWindows& native = *m_session.env().nativeWindows;
     setVisible(false);
     if (!mdlClock::DockOverBar(*this, native, bar.window, m_clockRect)) {
-        // Gone between the search and now: the next taskbar announces itself.
+        // Gone between the search and now: the next taskbar announces itself, and a full-screen
+        // window over this one says nothing of it.
+        m_coveredByFullScreen = false;
         m_hosts.lost();
         return;
     }
     placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
+    // Under a full-screen window the screen shows that window, not the bar: the backdrop is
+    // taken when the bar is uncovered.
+    if (!m_coveredByFullScreen)
+        showBarBackdropAndFace();
+}
+
+void FrmMain::showBarBackdropAndFace()
+{
     {
         const QScopedValueRollback docking(m_docking, true);
         QGuiApplication::sync();
     }
     CopyDesktop();
     tmrTime_Timer();
-    if (!m_coveredByFullScreen)
-        showOverBar();
+    showOverBar();
 }
 
 void FrmMain::showOverBar()
@@ -330,7 +339,7 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         if (!m_coveredByFullScreen)
             return;
         m_coveredByFullScreen = false;
-        showOverBar();
+        showBarBackdropAndFace();
         return;
     case mdlClock::HostAction::Embed:
         if (event.window == m_trayIcon)

@@ -79,6 +79,8 @@ private:
     enum class Settle { No, Yes };
     void dock(const mdlClock::Host& host, Settle settle = Settle::Yes);
     void dockOverBar(const mdlClock::Host& bar);
+    // The bar's drawing at the face's place as its backdrop, then the face over it.
+    void showBarBackdropAndFace();
     void showOverBar();
     void settled();
     void awaitQuiet();
