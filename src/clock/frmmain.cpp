@@ -6,6 +6,7 @@
 #include "clock/docking.h"
 #include "clock/docksize.h"
 #include "clock/faceprint.h"
+#include "clock/hosts/facehost.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/taskbarsearch.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 // The face's place in the clock window, in the pixels of the given screen.
@@ -51,11 +53,7 @@ FrmMain::FrmMain(Session& session)
     createFace();
     createTimer();
 
-    // A tray lays out, and may size the icon, within moments after it took the window in.
-    m_trayPlaced = new QTimer(this);
-    m_trayPlaced->setSingleShot(true);
-    m_trayPlaced->setInterval(150);
-    connect(m_trayPlaced, &QTimer::timeout, this, &FrmMain::showInTray);
+    m_faceHost = mdlClock::makeFaceHost(m_hosts.current(), *this);
 
     m_clockDrawn = new QTimer(this);
     m_clockDrawn->setSingleShot(true);
@@ -133,7 +131,8 @@ void FrmMain::load()
     // Watching starts before the search, so that a host appearing meanwhile is not missed.
     m_hostWatch->start();
     // A clock found at the start-up has long drawn itself: the face shows at once.
-    dock(takeHost(mdlClock::searchHosts(*env.nativeWindows)), Settle::No);
+    takeHost(mdlClock::searchHosts(*env.nativeWindows));
+    dock(mdlClock::Settle::No);
     if (m_hosts.takeWaitingNotice()) {
         std::fputs("trayface: nothing to dock into (no taskbar clock window, no system tray); waiting for one "
                    "to appear\n",
@@ -155,101 +154,34 @@ void FrmMain::tellWaiting()
         "место, как только панель задач появится."));
 }
 
-void FrmMain::dock(const mdlClock::Host& host, Settle settle)
+void FrmMain::dock(mdlClock::Settle settle)
 {
-    if (host.kind != mdlClock::HostKind::None)
+    // The notice tells only of a start that found nothing.
+    if (m_hosts.hadHost())
         m_waitingNotice->stop();
-    if (host.kind == mdlClock::HostKind::Tray) {
-        requestTrayIcon(host);
-        return;
-    }
-    // Whatever a tray asked of the window before does not hold in a clock.
+    m_faceHost->attach(settle);
+}
+
+platform::NativeWindows& FrmMain::native() const
+{
+    return *m_session.env().nativeWindows;
+}
+
+void FrmMain::plainWindow()
+{
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_hostWatch->watchForEnd(host.window);
-    if (host.kind == mdlClock::HostKind::TaskbarBar) {
-        dockOverBar(host);
-        return;
-    }
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
-    m_hostWindow = mdlClock::DockInTray(*this, native, host.window, m_clockRect);
-    placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
-    setVisible(false);
-    // Heard of from before the copy on, so that no drawing of the clock's is missed.
-    m_clockDrawn->stop();
-    m_clockQuiet->stop();
-    const bool drawingTold
-        = settle == Settle::Yes && host.kind != mdlClock::HostKind::None && m_hostWatch->watchDrawing(host.window);
-    {
-        // A host event that the pending events bring (Windows delivers the taskbar's broadcast
-        // to any message loop) waits until this docking is done instead of pulling the native
-        // window away beneath it.
-        const QScopedValueRollback docking(m_docking, true);
-        // The backdrop's place is read over the native backend's own connection to the display:
-        // the re-parenting, placing and hiding the toolkit asked for must have been carried out
-        // by then, not merely sent, or the place read is the old one at the screen's corner.
-        QGuiApplication::sync();
-    }
-    CopyDesktop();
-    // The first print: the face shows the time from its first paint on.
-    tmrTime_Timer();
-#ifdef Q_OS_WIN
-    // With no host yet the window is 0 pixels high, which X cannot show at all but Qt's
-    // Windows platform turns into 160: it would stand at the screen's corner until a host
-    // comes and docks it.
-    if (host.kind == mdlClock::HostKind::None)
-        return;
-#endif
-    if (drawingTold) {
-        m_clockDrawn->start();
-        awaitQuiet();
-        return;
-    }
-    setVisible(true);
 }
 
-// The face over a taskbar that has no clock window: a window of its own at the clock's place,
-// its backdrop what the bar shows there, above the taskbar.
-void FrmMain::dockOverBar(const mdlClock::Host& bar)
+void FrmMain::syncWithDisplay()
 {
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
-    setVisible(false);
-    if (!mdlClock::DockOverBar(*this, native, bar.window, m_clockRect)) {
-        // Gone between the search and now: the next taskbar announces itself, and a full-screen
-        // window over this one says nothing of it.
-        m_coveredByFullScreen = false;
-        m_hosts.lost();
-        return;
-    }
-    placeFace(toolkit::screenAtNative(QPoint(m_clockRect.left, m_clockRect.top)));
-    // Under a full-screen window the screen shows that window, not the bar: the backdrop is
-    // taken when the bar is uncovered.
-    if (!m_coveredByFullScreen)
-        showBarBackdropAndFace();
-}
-
-void FrmMain::showBarBackdropAndFace()
-{
-    {
-        const QScopedValueRollback docking(m_docking, true);
-        QGuiApplication::sync();
-    }
-    CopyDesktop();
-    tmrTime_Timer();
-    showOverBar();
-}
-
-void FrmMain::showOverBar()
-{
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
-    const auto face = platform::WindowHandle(winId());
-    // In the topmost band before it shows; the owner once more after: the toolkit sets a
-    // window's owner anew as it shows it, to none, knowing nothing of another program's.
-    native.ownAsTopmostTool(face, m_hosts.current().window);
-    setVisible(true);
-    native.ownAsTopmostTool(face, m_hosts.current().window);
+    const QScopedValueRollback docking(m_docking, true);
+    // The backdrop's place is read over the native backend's own connection to the display:
+    // the re-parenting, placing and hiding the toolkit asked for must have been carried out
+    // by then, not merely sent, or the place read is the old one at the screen's corner.
+    QGuiApplication::sync();
 }
 
 // A clock that shows black or another window's pixels where its edges should look like the host
@@ -279,39 +211,16 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         QMetaObject::invokeMethod(this, [this, event] { hostEvent(event); }, Qt::QueuedConnection);
         return;
     }
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
+    platform::NativeWindows& native = this->native();
     const mdlClock::Host& current = m_hosts.current();
-    const auto exists = [&native, current] {
-        // A tray lives as long as its window owns the tray selection.
-        return current.kind == mdlClock::HostKind::Tray ? native.findSystemTray() == current.window
-                                                        : native.windowExists(current.window);
-    };
-    switch (m_hosts.onEvent(event, exists)) {
+    switch (m_hosts.onEvent(event, [this, &native] { return m_faceHost->exists(native); })) {
     case mdlClock::HostAction::Keep:
         return;
-    case mdlClock::HostAction::Refit: {
-        if (current.kind == mdlClock::HostKind::Tray) {
-            trayIconResized(event.window);
+    case mdlClock::HostAction::Refit:
+        if (m_faceHost->refit(event.window))
             return;
-        }
-        if (current.kind == mdlClock::HostKind::TaskbarBar) {
-            // The bar moved, changed its size or its scale: the place is worked out anew.
-            const auto place = mdlClock::findBarClockPlace(native, current.window, mdlClock::scaleAtBar(native, current.window));
-            if (place != m_clockRect)
-                dock(current);
-            return;
-        }
-        const std::optional<platform::ScreenRect> rect = native.windowRect(current.window);
-        const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
-        // A clock that grew past any clock's size is given up like one that ended.
-        if (rect && !mdlClock::clockFitsItsScreen(*rect)) {
-            leaveHost();
-            break;
-        }
-        if (rect && size(*rect) != size(m_clockRect))
-            dock(current);
-        return;
-    }
+        leaveHost();
+        break;
     case mdlClock::HostAction::Drawn:
         // The face is still hidden: the screen there is the clock's drawing alone.
         if (m_clockDrawn->isActive()) {
@@ -324,7 +233,8 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         if (!mdlClock::isBetterHost(mdlClock::chooseHost(search), current))
             return;
         leaveHost();
-        dock(takeHost(search));
+        takeHost(search);
+        dock();
         return;
     }
     case mdlClock::HostAction::Raise:
@@ -332,18 +242,13 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
             native.raiseTopmost(platform::WindowHandle(winId()));
         return;
     case mdlClock::HostAction::Cover:
-        m_coveredByFullScreen = true;
-        setVisible(false);
+        m_faceHost->cover();
         return;
     case mdlClock::HostAction::Uncover:
-        if (!m_coveredByFullScreen)
-            return;
-        m_coveredByFullScreen = false;
-        showBarBackdropAndFace();
+        m_faceHost->uncover();
         return;
     case mdlClock::HostAction::Embed:
-        if (event.window == m_trayIcon)
-            m_trayPlaced->start();
+        m_faceHost->embedded(event.window);
         return;
     case mdlClock::HostAction::Leave:
         leaveHost();
@@ -352,14 +257,14 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
         break;
     }
     // The new host may be there already: a taskbar restarted quickly.
-    const mdlClock::Host& host = takeHost(mdlClock::searchHosts(native));
-    if (host.kind != mdlClock::HostKind::None)
-        dock(host);
+    if (takeHost(mdlClock::searchHosts(native)).window != platform::kNullWindow)
+        dock();
 }
 
 const mdlClock::Host& FrmMain::takeHost(const mdlClock::HostSearch& search)
 {
     const mdlClock::Host& host = m_hosts.found(search);
+    m_faceHost = mdlClock::makeFaceHost(host, *this);
     if (const std::optional<platform::ScreenRect> refused = m_hosts.takeRefusalNotice()) {
         std::fprintf(stderr, "trayface: the clock window is %lld x %lld pixels, larger than its screen or %d x %d; "
                              "not docking into it\n",
@@ -370,139 +275,47 @@ const mdlClock::Host& FrmMain::takeHost(const mdlClock::HostSearch& search)
     return host;
 }
 
-void FrmMain::requestTrayIcon(const mdlClock::Host& tray)
-{
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
-    m_hostWatch->watchForEnd(tray.window);
-    // The tray's visual: 32-bit where the tray asks for it (it draws the icon over its own
-    // background), otherwise the default one, which shows the tray's background through the
-    // parent-relative background of the window until the face is shown.
-    const bool alpha = native.trayOffersAlpha(tray.window);
-    setAttribute(Qt::WA_TranslucentBackground, alpha);
-    setAttribute(Qt::WA_OpaquePaintEvent, !alpha);
-    const double scale = toolkit::scaleOf(toolkit::screenAtNative(QPoint(0, 0)));
-    const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
-    // The toolkit writes its own size hints when it shows the window, and trays read them
-    // again then: they say the wanted size too.
-    const QSize size(mdlClock::logicalExtentWithin(wanted.width, scale), mdlClock::logicalExtentWithin(wanted.height, scale));
-    setMinimumSize(size);
-    setMaximumSize(size);
-    setBaseSize(size);
-    resize(size);
-    m_backdrop = {};
-    const auto own = platform::WindowHandle(winId());
-    // The tray gets a window of the backend's, ours inside it at the wanted size: whatever size
-    // the tray gives its icon, the face keeps to what it asked for.
-    m_trayIcon = native.createTrayIconWindow(tray.window, wanted.width, wanted.height);
-    m_trayGranted = {};
-    if (m_trayIcon != platform::kNullWindow) {
-        m_hostWindow.reset(QWindow::fromWinId(WId(m_trayIcon)));
-        windowHandle()->setParent(m_hostWindow.get());
-        windowHandle()->setPosition(0, 0);
-    } else {
-        m_trayIcon = own;
-    }
-    {
-        // The window is watched and described to the tray over the backend's own connections,
-        // which must find it made: the toolkit's request to make it may not have been carried out.
-        const QScopedValueRollback docking(m_docking, true);
-        QGuiApplication::sync();
-    }
-    m_hostWatch->watchForEnd(m_trayIcon);
-    native.requestTrayDock(tray.window, m_trayIcon, wanted.width, wanted.height, !alpha);
-}
-
-void FrmMain::showInTray()
-{
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
-    if (m_hosts.current().kind != mdlClock::HostKind::Tray || m_trayIcon == platform::kNullWindow)
-        return;
-    std::optional<platform::ScreenRect> placed = native.windowRect(m_trayIcon);
-    if (!placed)
-        return;
-    if (m_trayIcon != platform::WindowHandle(internalWinId())) {
-        // Within the icon the tray sized, as large as it is up to the wanted size, no larger.
-        m_trayGranted = QSize(placed->right - placed->left, placed->bottom - placed->top);
-        const double scale = devicePixelRatioF();
-        const mdlClock::DockSize wanted = mdlClock::trayIconSize(scale);
-        const int width = std::min(m_trayGranted.width(), int(wanted.width));
-        const int height = std::min(m_trayGranted.height(), int(wanted.height));
-        setFixedSize(mdlClock::logicalExtentWithin(width, scale), mdlClock::logicalExtentWithin(height, scale));
-        placed->right = placed->left + qRound(this->width() * scale);
-        placed->bottom = placed->top + qRound(this->height() * scale);
-    }
-    m_clockRect = *placed;
-    // The window is the tray's now: it is placed and sized there, the toolkit only follows.
-    // With the default visual the tray has mapped the window, which shows nothing of its own
-    // yet: the screen there is the tray's background.
-    if (!testAttribute(Qt::WA_TranslucentBackground))
-        m_backdrop = mdlClock::grabScreenPixels(*placed);
-    mdlClock::HostWatch::quietAboutTrayMappedWindows();
-    setVisible(true);
-}
-
-// The tray gave the face's icon another size: the face is laid out anew, its backdrop taken
-// again from the tray while it is hidden.
-void FrmMain::trayIconResized(platform::WindowHandle icon)
-{
-    if (icon != m_trayIcon || icon == platform::WindowHandle(internalWinId()) || m_trayGranted.isEmpty())
-        return;
-    const std::optional<platform::ScreenRect> rect = m_session.env().nativeWindows->windowRect(icon);
-    if (!rect || QSize(rect->right - rect->left, rect->bottom - rect->top) == m_trayGranted)
-        return;
-    setVisible(false);
-    m_trayPlaced->start();
-}
-
 void FrmMain::leaveHost()
 {
-    m_trayPlaced->stop();
     stopSettling();
-    const platform::WindowHandle trayIcon = m_trayIcon;
-    m_trayIcon = platform::kNullWindow;
-    m_coveredByFullScreen = false;
     m_hosts.lost();
+    const std::unique_ptr<mdlClock::FaceHost> left = std::exchange(m_faceHost, mdlClock::makeFaceHost(m_hosts.current(), *this));
     const auto own = platform::WindowHandle(internalWinId());
     m_hostWatch->forgetDestroyed(own);
     setVisible(false);
     destroy(); // a new native window is made at the next docking
     m_hostWindow.reset();
-    // The backend's icon window goes after ours, which lay inside it.
-    if (trayIcon != platform::kNullWindow && trayIcon != own) {
-        m_hostWatch->forgetDestroyed(trayIcon);
-        m_session.env().nativeWindows->destroyTrayIconWindow(trayIcon);
-    }
+    left->detached(own);
 }
 
 void FrmMain::CopyDesktop()
 {
-    // The window is hidden, so the screen shows at its place what lies beneath it. Docked in a
-    // clock it lies at the clock's top-left corner: a hidden window's native geometry follows
-    // the widget's only once it is shown. A backend that cannot tell where the window is
-    // leaves it where it was put, at (0, 0).
+    // The window is hidden, so the screen shows at its place what lies beneath it.
+    m_faceHost->copyBackdrop();
+    update();
+}
+
+void FrmMain::backdropFromClock(const platform::ScreenRect& clock, bool drawnCompletely)
+{
+    // Docked in a clock the window lies at the clock's top-left corner: a hidden window's
+    // native geometry follows the widget's only once it is shown.
+    const double scale = devicePixelRatioF();
+    // The whole clock, so that its edges, which hold no text, are there to rebuild from.
+    m_clockCapture = mdlClock::grabClock(clock);
+    m_clockComplete = drawnCompletely || mdlClock::clockDrawnCompletely(m_clockCapture);
+    // The clock's look without its text: the panel shows one time only, the face's.
+    m_backdrop = mdlClock::backdropWithoutText(m_clockCapture.clock()).copy(0, 0, qRound(width() * scale), qRound(height() * scale));
+}
+
+void FrmMain::backdropFromScreen()
+{
+    // A backend that cannot tell where the window is leaves it where it was put, at (0, 0).
     const double scale = devicePixelRatioF();
     platform::ScreenRect place { 0, 0, qRound(width() * scale), qRound(height() * scale) };
-    const mdlClock::HostKind kind = m_hosts.current().kind;
-    platform::NativeWindows& native = *m_session.env().nativeWindows;
-    const bool overBar = kind == mdlClock::HostKind::TaskbarBar;
-    if (overBar || kind == mdlClock::HostKind::TaskbarClock || kind == mdlClock::HostKind::ClockApplet) {
-        // Over a bar the window lies over the clock's place, which the bar itself does not tell;
-        // a clock window is asked anew: a panel that slides into place moves it without telling.
-        const platform::ScreenRect clock
-            = overBar ? m_clockRect : native.windowRect(m_hosts.current().window).value_or(m_clockRect);
-        // The whole clock, so that its edges, which hold no text, are there to rebuild from.
-        m_clockCapture = mdlClock::grabClock(clock);
-        m_clockComplete = overBar || mdlClock::clockDrawnCompletely(m_clockCapture);
-        // The clock's look without its text: the panel shows one time only, the face's.
-        m_backdrop = mdlClock::backdropWithoutText(m_clockCapture.clock()).copy(0, 0, place.right, place.bottom);
-        update();
-        return;
-    }
     m_clockComplete = true;
-    if (const auto rect = native.windowRect(platform::WindowHandle(winId())))
+    if (const auto rect = native().windowRect(platform::WindowHandle(winId())))
         place = *rect;
     m_backdrop = mdlClock::grabScreenPixels(place);
-    update();
 }
 
 void FrmMain::tmrTime_Timer()

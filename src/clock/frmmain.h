@@ -2,6 +2,7 @@
 
 #include "clock/backdroprebuild.h"
 #include "clock/hostdecision.h"
+#include "clock/hosts/facehost.h"
 #include "clock/wallclocktimer.h"
 #include "platform/nativewindows.h"
 
@@ -17,6 +18,10 @@ class QWindow;
 class Session;
 namespace mdlClock {
 class HostWatch;
+class ClockWindowHost;
+class NoHost;
+class BarHost;
+class TrayHost;
 }
 namespace toolkit {
 class PictureBox;
@@ -69,34 +74,41 @@ private:
     void followTheSeconds(const QString& timeText);
     // Once a minute, or once a second where the face's text holds the seconds.
     mdlClock::WallClockTimer::Step restingStep() const;
-    // The start-up's docking sequence: DockInTray, hide, pending events, CopyDesktop, show.
+    // The face docks into the current host, the way its host unit has: the clock window's way
+    // is the start-up's docking sequence (DockInTray, hide, pending events, CopyDesktop, show).
     // Where the system tells of the clock's drawing, the face stays hidden until the clock has
     // stopped drawing for a moment (an applet just started draws black or garbage first, its
     // background later; it redraws what the hidden face uncovered), the copy taken again at
     // each drawing; a clock that draws only black is waited for a few seconds at most.
-    // Whether the face waits for a clock that appeared just now to draw itself before the
-    // backdrop is taken for good (a restarted panel's clock draws black first).
-    enum class Settle { No, Yes };
-    void dock(const mdlClock::Host& host, Settle settle = Settle::Yes);
-    void dockOverBar(const mdlClock::Host& bar);
-    // The bar's drawing at the face's place as its backdrop, then the face over it.
-    void showBarBackdropAndFace();
-    void showOverBar();
+    void dock(mdlClock::Settle settle = mdlClock::Settle::Yes);
     void settled();
     void awaitQuiet();
     // Ends the waiting for the clock's drawing, face left as it is.
     void stopSettling();
-    // The tray's way of docking: a fresh native window of the tray's kind, its dock request,
-    // and the face shown only once the tray has taken the window in (showInTray).
-    void requestTrayIcon(const mdlClock::Host& tray);
-    void showInTray();
-    void trayIconResized(platform::WindowHandle icon);
     // The search's outcome becomes the current host; a clock it refused is told of once.
     const mdlClock::Host& takeHost(const mdlClock::HostSearch& search);
     // Gives up the native window that the system destroyed together with the host.
     void leaveHost();
     // The message that nothing to dock into has come since the start.
     void tellWaiting();
+
+    // What the host units do with the window.
+    friend class mdlClock::ClockWindowHost;
+    friend class mdlClock::NoHost;
+    friend class mdlClock::BarHost;
+    friend class mdlClock::TrayHost;
+    platform::NativeWindows& native() const;
+    // Whatever a tray asked of the window before does not hold elsewhere.
+    void plainWindow();
+    // The toolkit's requests about the window carried out, not merely sent; a host event that
+    // the pending events bring (Windows delivers the taskbar's broadcast to any message loop)
+    // waits until then instead of pulling the native window away beneath it.
+    void syncWithDisplay();
+    // The backdrop from the whole clock at that rectangle, its text taken out; drawnCompletely
+    // where no half-drawn clock can be there.
+    void backdropFromClock(const platform::ScreenRect& clock, bool drawnCompletely);
+    // The backdrop from what the screen shows at the window's place.
+    void backdropFromScreen();
 
     Session& m_session;
     toolkit::PictureBox* m_picScr = nullptr;
@@ -115,11 +127,8 @@ private:
     mdlClock::HostDecision m_hosts;
     mdlClock::HostWatch* m_hostWatch = nullptr;
     std::unique_ptr<QWindow> m_hostWindow; // the toolkit's stand-in for the host window
-    platform::WindowHandle m_trayIcon = platform::kNullWindow; // the window the tray was asked to take
-    QSize m_trayGranted; // the size the tray gave that window, device pixels
-    QTimer* m_trayPlaced = nullptr; // the tray's layout settles before the face is shown
     QTimer* m_clockDrawn = nullptr; // how long a clock that drew only black is waited for
     QTimer* m_clockQuiet = nullptr; // the clock has stopped drawing for a moment
     QTimer* m_waitingNotice = nullptr; // how long the start-up waits for a host before it says so
-    bool m_coveredByFullScreen = false; // the face over a bar is hidden under a full-screen window
+    std::unique_ptr<mdlClock::FaceHost> m_faceHost; // the unit of the current host
 };

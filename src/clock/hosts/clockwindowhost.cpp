@@ -1,0 +1,69 @@
+#include "clock/hosts/clockwindowhost.h"
+
+#include "clock/docking.h"
+#include "clock/frmmain.h"
+#include "clock/hostwatch.h"
+#include "toolkit/screens.h"
+
+#include <QTimer>
+#include <QWindow>
+
+namespace mdlClock {
+
+void ClockWindowHost::attach(Settle settle)
+{
+    FrmMain& form = face();
+    form.plainWindow();
+    form.m_hostWatch->watchForEnd(host().window);
+    form.m_hostWindow = DockInTray(form, form.native(), host().window, form.m_clockRect);
+    form.placeFace(toolkit::screenAtNative(QPoint(form.m_clockRect.left, form.m_clockRect.top)));
+    form.setVisible(false);
+    // Heard of from before the copy on, so that no drawing of the clock's is missed.
+    form.m_clockDrawn->stop();
+    form.m_clockQuiet->stop();
+    const bool drawingTold = settle == Settle::Yes && holdsClock() && form.m_hostWatch->watchDrawing(host().window);
+    form.syncWithDisplay();
+    form.CopyDesktop();
+    // The first print: the face shows the time from its first paint on.
+    form.tmrTime_Timer();
+#ifdef Q_OS_WIN
+    // With no host yet the window is 0 pixels high, which X cannot show at all but Qt's
+    // Windows platform turns into 160: it would stand at the screen's corner until a host
+    // comes and docks it.
+    if (!holdsClock())
+        return;
+#endif
+    if (drawingTold) {
+        form.m_clockDrawn->start();
+        form.awaitQuiet();
+        return;
+    }
+    form.setVisible(true);
+}
+
+bool ClockWindowHost::refit(platform::WindowHandle)
+{
+    FrmMain& form = face();
+    const std::optional<platform::ScreenRect> rect = form.native().windowRect(host().window);
+    const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
+    // A clock that grew past any clock's size is given up like one that ended.
+    if (rect && !clockFitsItsScreen(*rect))
+        return false;
+    if (rect && size(*rect) != size(form.m_clockRect))
+        form.dock();
+    return true;
+}
+
+void ClockWindowHost::copyBackdrop()
+{
+    FrmMain& form = face();
+    // The clock window is asked anew: a panel that slides into place moves it without telling.
+    form.backdropFromClock(form.native().windowRect(host().window).value_or(form.m_clockRect), false);
+}
+
+void NoHost::copyBackdrop()
+{
+    face().backdropFromScreen();
+}
+
+} // namespace mdlClock

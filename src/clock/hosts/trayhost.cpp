@@ -1,0 +1,132 @@
+#include "clock/hosts/trayhost.h"
+
+#include "clock/docksize.h"
+#include "clock/frmmain.h"
+#include "clock/hostwatch.h"
+#include "clock/backdrop.h"
+#include "toolkit/screens.h"
+
+#include <QWindow>
+
+#include <algorithm>
+
+namespace mdlClock {
+
+TrayHost::TrayHost(const Host& host, FrmMain& face)
+    : FaceHost(host, face)
+{
+    // A tray lays out, and may size the icon, within moments after it took the window in.
+    m_placed.setSingleShot(true);
+    m_placed.setInterval(150);
+    QObject::connect(&m_placed, &QTimer::timeout, &m_placed, [this] { showInTray(); });
+}
+
+bool TrayHost::exists(platform::NativeWindows& native) const
+{
+    return native.findSystemTray() == host().window;
+}
+
+void TrayHost::attach(Settle)
+{
+    FrmMain& form = face();
+    platform::NativeWindows& native = form.native();
+    form.m_hostWatch->watchForEnd(host().window);
+    // The tray's visual: 32-bit where the tray asks for it (it draws the icon over its own
+    // background), otherwise the default one, which shows the tray's background through the
+    // parent-relative background of the window until the face is shown.
+    const bool alpha = native.trayOffersAlpha(host().window);
+    form.setAttribute(Qt::WA_TranslucentBackground, alpha);
+    form.setAttribute(Qt::WA_OpaquePaintEvent, !alpha);
+    const double scale = toolkit::scaleOf(toolkit::screenAtNative(QPoint(0, 0)));
+    const DockSize wanted = trayIconSize(scale);
+    // The toolkit writes its own size hints when it shows the window, and trays read them
+    // again then: they say the wanted size too.
+    const QSize size(logicalExtentWithin(wanted.width, scale), logicalExtentWithin(wanted.height, scale));
+    form.setMinimumSize(size);
+    form.setMaximumSize(size);
+    form.setBaseSize(size);
+    form.resize(size);
+    form.m_backdrop = {};
+    const auto own = platform::WindowHandle(form.winId());
+    // The tray gets a window of the backend's, ours inside it at the wanted size: whatever size
+    // the tray gives its icon, the face keeps to what it asked for.
+    m_icon = native.createTrayIconWindow(host().window, wanted.width, wanted.height);
+    m_granted = {};
+    if (m_icon != platform::kNullWindow) {
+        form.m_hostWindow.reset(QWindow::fromWinId(WId(m_icon)));
+        form.windowHandle()->setParent(form.m_hostWindow.get());
+        form.windowHandle()->setPosition(0, 0);
+    } else {
+        m_icon = own;
+    }
+    // The window is watched and described to the tray over the backend's own connections,
+    // which must find it made: the toolkit's request to make it may not have been carried out.
+    form.syncWithDisplay();
+    form.m_hostWatch->watchForEnd(m_icon);
+    native.requestTrayDock(host().window, m_icon, wanted.width, wanted.height, !alpha);
+}
+
+void TrayHost::embedded(platform::WindowHandle window)
+{
+    if (window == m_icon)
+        m_placed.start();
+}
+
+void TrayHost::showInTray()
+{
+    FrmMain& form = face();
+    if (m_icon == platform::kNullWindow)
+        return;
+    std::optional<platform::ScreenRect> placed = form.native().windowRect(m_icon);
+    if (!placed)
+        return;
+    if (m_icon != platform::WindowHandle(form.internalWinId())) {
+        // Within the icon the tray sized, as large as it is up to the wanted size, no larger.
+        m_granted = QSize(placed->right - placed->left, placed->bottom - placed->top);
+        const double scale = form.devicePixelRatioF();
+        const DockSize wanted = trayIconSize(scale);
+        const int width = std::min(m_granted.width(), int(wanted.width));
+        const int height = std::min(m_granted.height(), int(wanted.height));
+        form.setFixedSize(logicalExtentWithin(width, scale), logicalExtentWithin(height, scale));
+        placed->right = placed->left + qRound(form.width() * scale);
+        placed->bottom = placed->top + qRound(form.height() * scale);
+    }
+    form.m_clockRect = *placed;
+    // The window is the tray's now: it is placed and sized there, the toolkit only follows.
+    // With the default visual the tray has mapped the window, which shows nothing of its own
+    // yet: the screen there is the tray's background.
+    if (!form.testAttribute(Qt::WA_TranslucentBackground))
+        form.m_backdrop = grabScreenPixels(*placed);
+    HostWatch::quietAboutTrayMappedWindows();
+    form.setVisible(true);
+}
+
+bool TrayHost::refit(platform::WindowHandle window)
+{
+    if (window != m_icon || window == platform::WindowHandle(face().internalWinId()) || m_granted.isEmpty())
+        return true;
+    const std::optional<platform::ScreenRect> rect = face().native().windowRect(window);
+    if (!rect || QSize(rect->right - rect->left, rect->bottom - rect->top) == m_granted)
+        return true;
+    face().setVisible(false);
+    m_placed.start();
+    return true;
+}
+
+void TrayHost::copyBackdrop()
+{
+    face().backdropFromScreen();
+}
+
+void TrayHost::detached(platform::WindowHandle own)
+{
+    m_placed.stop();
+    // The backend's icon window goes after ours, which lay inside it.
+    if (m_icon != platform::kNullWindow && m_icon != own) {
+        face().m_hostWatch->forgetDestroyed(m_icon);
+        face().native().destroyTrayIconWindow(m_icon);
+    }
+    m_icon = platform::kNullWindow;
+}
+
+} // namespace mdlClock

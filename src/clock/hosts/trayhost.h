@@ -1,0 +1,34 @@
+#pragma once
+
+#include "clock/hosts/facehost.h"
+
+#include <QSize>
+#include <QTimer>
+
+namespace mdlClock {
+
+// The system tray, where the face is one of the icons: a fresh native window of the tray's
+// kind, its dock request, and the face shown only once the tray has taken the window in.
+class TrayHost final : public FaceHost {
+public:
+    TrayHost(const Host& host, FrmMain& face);
+
+    // A tray lives as long as its window owns the tray selection.
+    bool exists(platform::NativeWindows& native) const override;
+    void attach(Settle settle) override;
+    // The tray gave the face's icon another size: the face is laid out anew, its backdrop taken
+    // again from the tray while it is hidden.
+    bool refit(platform::WindowHandle window) override;
+    void copyBackdrop() override;
+    void embedded(platform::WindowHandle window) override;
+    void detached(platform::WindowHandle own) override;
+
+private:
+    void showInTray();
+
+    platform::WindowHandle m_icon = platform::kNullWindow; // the window the tray was asked to take
+    QSize m_granted; // the size the tray gave that window, device pixels
+    QTimer m_placed; // the tray's layout settles before the face is shown
+};
+
+} // namespace mdlClock
