@@ -4,12 +4,10 @@
 #include "clock/applyskinfont.h"
 #include "clock/backdrop.h"
 #include "clock/docking.h"
-#include "clock/docksize.h"
 #include "clock/faceprint.h"
 #include "clock/hosts/facehost.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
-#include "clock/taskbarsearch.h"
 #include "clock/timesource.h"
 #include "clock/wallclocktimer.h"
 #include "skin/skinfiles.h"
@@ -28,7 +26,6 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
