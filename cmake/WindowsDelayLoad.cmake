@@ -53,7 +53,7 @@ function(trayface_delay_load target)
             --output-delaylib ${delayed} COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
     target_link_directories(${target} PRIVATE ${folder})
-    # The helper that loads a DLL at its first call, taken in before the stubs that call it.
+    # The loader routine that loads a DLL at its first call, taken in before the stubs that call it.
     target_link_options(${target} PRIVATE -Wl,--undefined=__delayLoadHelper2)
     target_link_libraries(${target} PRIVATE delayimp)
 endfunction()
