@@ -523,14 +523,7 @@ class Bench:
             app.cleanup()
 
     def run(self) -> dict:
-        rounds = []
-        for number in range(1, self.args.rounds + 1):
-            programs = self.run_round(number)
-            rounds.append({program.name: program.figures for program in programs})
-            print(f"round {number}: " + "; ".join(
-                f"{name} " + ", ".join(f"{key} {value:.1f}" for key, value in figures.items())
-                for name, figures in rounds[-1].items()), file=sys.stderr, flush=True)
-        return {"rounds": rounds, "rest_seconds": self.args.rest}
+        return run_rounds(self.run_round, self.args.rounds, self.args.rest)
 
     def soak(self, seconds: float) -> None:
         """Resident memory of the three, at rest side by side, sampled over seconds."""
@@ -622,6 +615,18 @@ def verdict(target: Optional[tuple], value: Optional[float], reference: Optional
 
 
 LINUX_PEERS = (("reference", "x ref"), ("xclock", "x xclock"))
+
+
+def run_rounds(run_round, rounds: int, rest: float) -> dict:
+    """Runs run_round(number) for each round and keeps every program's figures, said per round."""
+    kept = []
+    for number in range(1, rounds + 1):
+        programs = run_round(number)
+        kept.append({program.name: program.figures for program in programs})
+        print(f"round {number}: " + "; ".join(
+            f"{name} " + ", ".join(f"{key} {value:.1f}" for key, value in figures.items())
+            for name, figures in kept[-1].items()), file=sys.stderr, flush=True)
+    return {"rounds": kept, "rest_seconds": rest}
 
 
 def table(results: dict, rows: list = ROWS, subject: str = "trayface", peers: tuple = LINUX_PEERS) -> str:

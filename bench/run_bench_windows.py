@@ -350,14 +350,7 @@ class Bench:
             stop(fixture)
 
     def run(self) -> dict:
-        rounds = []
-        for number in range(1, self.args.rounds + 1):
-            programs = self.run_round(number)
-            rounds.append({program.name: program.figures for program in programs})
-            print(f"round {number}: " + "; ".join(
-                f"{name} " + ", ".join(f"{key} {value:.1f}" for key, value in figures.items())
-                for name, figures in rounds[-1].items()), file=sys.stderr, flush=True)
-        return {"rounds": rounds, "rest_seconds": self.args.rest}
+        return run_bench.run_rounds(self.run_round, self.args.rounds, self.args.rest)
 
 
 def describe_machine(rounds: int, rest: float, wine: Wine) -> str:
