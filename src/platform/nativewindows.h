@@ -101,8 +101,15 @@ public:
     // Reshaped ones, where the system tells them. On Win32 also a change of the foreground
     // window (Foreground), a full-screen window over the window's monitor (FullScreenOn and
     // Off) and display, work-area and scale changes (Reshaped); a taskbar ended by force tells
-    // nothing, the new taskbar's announcement stands for it.
+    // nothing, the new taskbar's announcement stands for it. Several windows may be watched at
+    // once (one per face); each event names the watched window it is about, and each window is
+    // watched until it is gone or stopWatching is called for it. On Win32 a new top-level
+    // taskbar window (the primary's class or a secondary monitor's) and a display change are
+    // reported as WindowsAppeared.
     virtual void watchForEnd(WindowHandle window) = 0;
+    // The window is watched no more: nothing more is reported about it. Unknown windows and
+    // the null handle do nothing.
+    virtual void stopWatching(WindowHandle /*window*/) {}
     // Reports every event that waits on the descriptor startHostWatch gave, and those that
     // came while its handlers ran. False once the descriptor has nothing more to give (the
     // connection to the display is lost). A call that selects what the watch hears
