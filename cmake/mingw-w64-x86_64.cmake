@@ -23,7 +23,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # dropped, symbols stripped, and the sections aligned to whole pages in the file as in
 # memory, so that a loader (Wine's too) can map them rather than read them into memory of
 # its own.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-ffunction-sections -fdata-sections")
+# The program's own code is optimised for size as Qt's is: it runs a few microseconds a minute.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT
     "-Wl,--gc-sections -s -Wl,--file-alignment=4096 -Wl,--section-alignment=4096")
