@@ -28,10 +28,7 @@ SystemTimeSource::SystemTimeSource(const QString& zoneFile)
         m_alarmNotifier = new QSocketNotifier(m_alarm->descriptor(), QSocketNotifier::Read, this);
         connect(m_alarmNotifier, &QSocketNotifier::activated, this, &SystemTimeSource::takeAlarm);
     } else {
-        m_timer = new QTimer(this);
-        m_timer->setSingleShot(true);
-        m_timer->setTimerType(Qt::PreciseTimer);
-        connect(m_timer, &QTimer::timeout, this, &SystemTimeSource::timerFired);
+        m_loopTimer = platform::createLoopTimer([this] { timerFired(); });
     }
     if (m_zoneWatch) {
         m_zoneNotifier = new QSocketNotifier(m_zoneWatch->descriptor(), QSocketNotifier::Read, this);
@@ -64,18 +61,28 @@ void SystemTimeSource::wakeAt(qint64 at)
     m_wakeAt = at;
     if (m_alarm && m_alarm->arm(at))
         return;
-    if (m_timer == nullptr) {
-        // No alarm, or the system refused it: a timer does the work from now on. The notifier
-        // goes before the descriptor it watches is closed.
+    if (m_alarm) {
+        // The system refused the alarm: a timer does the work from now on. The notifier goes
+        // before the descriptor it watches is closed.
         delete m_alarmNotifier;
         m_alarmNotifier = nullptr;
         m_alarm.reset();
+    }
+    aimTimer(std::clamp<qint64>(at - now(), 0, kLongestStep));
+}
+
+void SystemTimeSource::aimTimer(qint64 milliseconds)
+{
+    if (m_loopTimer && m_loopTimer->start(milliseconds))
+        return;
+    m_loopTimer.reset();
+    if (m_timer == nullptr) {
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         m_timer->setTimerType(Qt::PreciseTimer);
         connect(m_timer, &QTimer::timeout, this, &SystemTimeSource::timerFired);
     }
-    m_timer->start(int(std::clamp<qint64>(at - now(), 0, kLongestStep)));
+    m_timer->start(int(milliseconds));
 }
 
 void SystemTimeSource::timerFired()
@@ -89,7 +96,7 @@ void SystemTimeSource::timerFired()
         return;
     }
     if (m_wakeAt >= 0 && ahead > 0) {
-        m_timer->start(int(std::clamp<qint64>(ahead, 1, kLongestStep)));
+        aimTimer(std::clamp<qint64>(ahead, 1, kLongestStep));
         return;
     }
     emit due();

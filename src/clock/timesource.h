@@ -11,6 +11,7 @@ class QTimer;
 namespace platform {
 class ClockChangeWatch;
 class FileWatch;
+class LoopTimer;
 class WallClockAlarm;
 } // namespace platform
 
@@ -44,8 +45,9 @@ signals:
 
 // The system's wall clock. On Linux the wake-up is a timerfd on CLOCK_REALTIME that the kernel
 // also wakes when the clock is set; a change of zone is seen on the zone file through inotify,
-// of the time format as QEvent::LocaleChange; on Windows the platform layer's clock change
-// watch tells of all three.
+// of the time format as QEvent::LocaleChange; on Windows the wake-up is a timer on the main
+// thread's message loop, aimed at the moment, and the platform layer's clock change watch
+// tells of all three.
 class SystemTimeSource final : public TimeSource {
     Q_OBJECT
 
@@ -66,13 +68,17 @@ private:
     void readLocale();
     void takeAlarm();
     void takeZoneFile();
+    void aimTimer(qint64 milliseconds);
     void timerFired();
 
     QLocale m_locale;
     QString m_format;
     std::unique_ptr<platform::WallClockAlarm> m_alarm;
     QSocketNotifier* m_alarmNotifier = nullptr;
-    QTimer* m_timer = nullptr; // where the system has no alarm: a timer aimed at the moment
+    // Where the system has no alarm: a timer aimed at the moment, the system's own on the
+    // message loop where it has one, else Qt's.
+    std::unique_ptr<platform::LoopTimer> m_loopTimer;
+    QTimer* m_timer = nullptr;
     qint64 m_wakeAt = -1;
     std::unique_ptr<platform::FileWatch> m_zoneWatch;
     QSocketNotifier* m_zoneNotifier = nullptr;

@@ -47,6 +47,22 @@ public:
 // since the zone is changed by replacing the file or the link). Null where the system cannot.
 std::unique_ptr<FileWatch> createFileWatch(const std::string& path);
 
+// A one-shot timer on the creating thread's own message loop: due runs there once the time
+// asked for has passed by the system's steady clock. Starting it again replaces the time set
+// before. Where the toolkit's precise timers wake a thread of their own (on Windows they are
+// multimedia timers), this one wakes the loop's thread alone, once.
+class LoopTimer {
+public:
+    virtual ~LoopTimer() = default;
+
+    // False when the system refused the timer.
+    virtual bool start(std::int64_t milliseconds) = 0;
+    virtual void stop() = 0;
+};
+
+// Null where the system has none; the caller's toolkit timer does the work then.
+std::unique_ptr<LoopTimer> createLoopTimer(std::function<void()> due);
+
 // Hears the system announce that the clock was set, or the time zone or the regional settings
 // (the time format) changed, for as long as it lives.
 class ClockChangeWatch {

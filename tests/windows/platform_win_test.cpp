@@ -703,6 +703,82 @@ TEST(WallClock, TheClockChangeWatchHearsTheClockAndSettingsBroadcasts)
     EXPECT_EQ(platform::createFileWatch("C:\\Windows\\localtime"), nullptr);
 }
 
+// The thread's message loop as Qt runs it: asleep until a message comes, then every message
+// dispatched; for the given time.
+static void runMessageLoop(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG message {};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0)
+            DispatchMessageA(&message);
+    }
+}
+
+struct LoopTimerRings {
+    int count = 0;
+    DWORD thread = 0;
+    std::chrono::steady_clock::duration after {};
+};
+
+// The face's timer: it rings once, on the loop's own thread, after its time; started again it
+// aims afresh, stopped it stays silent, and started again from its own ring it rings again.
+TEST(LoopTimer, RingsOnceOnTheLoopsThreadAfterItsTime)
+{
+    LoopTimerRings rings;
+    const auto started = std::chrono::steady_clock::now();
+    const std::unique_ptr<platform::LoopTimer> timer = platform::createLoopTimer([&] {
+        ++rings.count;
+        rings.thread = GetCurrentThreadId();
+        rings.after = std::chrono::steady_clock::now() - started;
+    });
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->start(100));
+    runMessageLoop(600ms);
+    EXPECT_EQ(rings.count, 1) << "a one-shot timer";
+    EXPECT_EQ(rings.thread, GetCurrentThreadId());
+    EXPECT_GE(rings.after, 90ms);
+}
+
+TEST(LoopTimer, StartingAgainReplacesTheTimeAndStopSilencesIt)
+{
+    LoopTimerRings rings;
+    const auto started = std::chrono::steady_clock::now();
+    const std::unique_ptr<platform::LoopTimer> timer = platform::createLoopTimer([&] {
+        ++rings.count;
+        rings.after = std::chrono::steady_clock::now() - started;
+    });
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->start(5000));
+    ASSERT_TRUE(timer->start(50));
+    runMessageLoop(1000ms);
+    EXPECT_EQ(rings.count, 1);
+    EXPECT_LT(rings.after, 1000ms) << "the later start replaced the 5-second one";
+
+    ASSERT_TRUE(timer->start(50));
+    timer->stop();
+    runMessageLoop(300ms);
+    EXPECT_EQ(rings.count, 1);
+}
+
+TEST(LoopTimer, StartedFromItsOwnRingItRingsAgain)
+{
+    int rings = 0;
+    std::unique_ptr<platform::LoopTimer> timer;
+    timer = platform::createLoopTimer([&] {
+        if (++rings == 1)
+            timer->start(50);
+    });
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->start(50));
+    runMessageLoop(800ms);
+    EXPECT_EQ(rings, 2);
+}
+
 // The installer finds the running copy by its window class and closes that window: the close,
 // sent or posted, asks the program to end; nothing else does, and the window stays for the
 // program to end with. Without a listener there is no such window.

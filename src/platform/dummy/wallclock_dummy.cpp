@@ -18,4 +18,9 @@ std::unique_ptr<ClockChangeWatch> createClockChangeWatch(std::function<void()>)
     return nullptr;
 }
 
+std::unique_ptr<LoopTimer> createLoopTimer(std::function<void()>)
+{
+    return nullptr;
+}
+
 } // namespace platform

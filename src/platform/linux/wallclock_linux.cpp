@@ -130,4 +130,10 @@ std::unique_ptr<ClockChangeWatch> createClockChangeWatch(std::function<void()>)
     return nullptr;
 }
 
+// The timerfd alarm wakes the loop's thread alone already.
+std::unique_ptr<LoopTimer> createLoopTimer(std::function<void()>)
+{
+    return nullptr;
+}
+
 } // namespace platform

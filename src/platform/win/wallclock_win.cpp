@@ -2,6 +2,7 @@
 
 #include "platform/win/broadcastwindow_win.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -28,6 +29,85 @@ private:
     win::BroadcastWindow m_window;
 };
 
+// A window timer of a message-only window: the system posts WM_TIMER to the creating
+// thread's queue at the time, so the thread's own message loop takes it like any other message
+// and no other thread wakes. A message-only window hears no broadcasts, so nothing else wakes
+// it either. Window timers repeat: one that is not started again from its own due is killed.
+class WindowTimer final : public LoopTimer {
+public:
+    explicit WindowTimer(std::function<void()> due)
+        : m_due(std::move(due))
+    {
+        WNDCLASSEXA windowClass {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kClassName;
+        RegisterClassExA(&windowClass); // fails harmlessly when already registered
+        m_window = CreateWindowExA(0, kClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+            GetModuleHandleA(nullptr), this);
+    }
+
+    ~WindowTimer() override
+    {
+        if (m_window != nullptr)
+            DestroyWindow(m_window); // and its timer with it
+    }
+
+    WindowTimer(const WindowTimer&) = delete;
+    WindowTimer& operator=(const WindowTimer&) = delete;
+
+    bool created() const { return m_window != nullptr; }
+
+    bool start(std::int64_t milliseconds) override
+    {
+        const auto elapse = static_cast<UINT>(std::clamp<std::int64_t>(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+        // Not coalesced with other timers: the face is due on the minute, not within a tolerance.
+        m_running = SetCoalescableTimer(m_window, kTimerId, elapse, nullptr, TIMERV_NO_COALESCING) != 0;
+        return m_running;
+    }
+
+    void stop() override
+    {
+        if (m_running)
+            KillTimer(m_window, kTimerId);
+        m_running = false;
+    }
+
+private:
+    static constexpr const char* kClassName = "TrayfaceLoopTimer";
+    static constexpr UINT_PTR kTimerId = 1;
+
+    void ring()
+    {
+        m_running = false;
+        if (m_due)
+            m_due();
+        if (!m_running)
+            KillTimer(m_window, kTimerId);
+    }
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        } else if (message == WM_NCDESTROY) {
+            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        }
+        auto* self = reinterpret_cast<WindowTimer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self != nullptr && message == WM_TIMER && wParam == kTimerId && self->m_running) {
+            self->ring();
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    std::function<void()> m_due;
+    HWND m_window = nullptr;
+    bool m_running = false;
+};
+
 } // namespace
 
 // Windows wakes timers by their own clock; the caller aims a timer at the next moment and
@@ -46,6 +126,15 @@ std::unique_ptr<FileWatch> createFileWatch(const std::string&)
 std::unique_ptr<ClockChangeWatch> createClockChangeWatch(std::function<void()> changed)
 {
     return std::make_unique<BroadcastClockChangeWatch>(std::move(changed));
+}
+
+
+std::unique_ptr<LoopTimer> createLoopTimer(std::function<void()> due)
+{
+    auto timer = std::make_unique<WindowTimer>(std::move(due));
+    if (!timer->created())
+        return nullptr;
+    return timer;
 }
 
 } // namespace platform
