@@ -22,7 +22,10 @@ triplet=x86_64-w64-mingw32
 # Static: one trayface.exe that needs only the system's DLLs, with the one C++ runtime linked
 # in. Only the modules the program uses; JPEG and GIF stay so a face picture loads as on Linux.
 # The Debian tarball has no src/3rdparty/wintab, hence no tablet events; without Direct2D,
-# DirectWrite 3 must go too or the static link misses its symbols.
+# DirectWrite 3 must go too or the static link misses its symbols. No HarfBuzz: the clock's
+# texts are Latin and Cyrillic, which Qt's own shaping lays out glyph by glyph from the font's
+# character map (what goes is OpenType kerning and ligatures, and the shaping of complex
+# scripts).
 options=(
     -release -static -static-runtime
     -xplatform win32-g++ -device-option CROSS_COMPILE=$triplet-
@@ -32,19 +35,21 @@ options=(
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-xml
     -no-feature-concurrent -no-feature-testlib
     -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
-    -qt-zlib -qt-libpng -qt-libjpeg -feature-gif -qt-pcre -qt-harfbuzz -no-freetype
+    -qt-zlib -qt-libpng -qt-libjpeg -feature-gif -qt-pcre -no-harfbuzz -no-freetype
 )
 # A smaller trayface.exe: Qt optimised for size (a clock paints a few hundred pixels a minute)
 # and without what the program never shows or reads. Kept: the widgets the face, menu, style
 # editor and help use, QMessageBox, QColorDialog (its colour field needs the regular
 # expressions, its custom colours the settings), the tooltip, the context menus and drag and
-# drop of the text fields, the Windows and Windows Vista styles, accessibility, the image
-# formats BMP, PNG, JPEG, GIF, ICO (and XPM, which drag and drop needs) and HTML with CSS.
+# drop of the text fields, the Windows and Windows Vista styles, the image formats BMP, PNG,
+# JPEG, GIF, ICO (and XPM, which drag and drop needs) and HTML with CSS. Left out as well:
+# accessibility (UI Automation), and the JIT compiler of the regular expressions, which match
+# a colour's name and the skin folder's file patterns as well without it.
 # Qt 6.4's widgets need QMainWindow, QToolBar and QMenuBar for their compatibility code, the
 # Windows Vista style QTabBar, QTabWidget, QTreeView, QTableView and QInputDialog (and so
 # QComboBox).
 options+=(
-    -optimize-size -no-feature-style-fusion -no-feature-style-stylesheet -no-feature-graphicsview
+    -optimize-size -no-feature-accessibility -no-feature-style-fusion -no-feature-style-stylesheet -no-feature-graphicsview
     -no-feature-mdiarea -no-feature-dockwidget -no-feature-statusbar -no-feature-toolbox
     -no-feature-splitter -no-feature-scroller -no-feature-treewidget -no-feature-tablewidget
     -no-feature-columnview -no-feature-undoview -no-feature-datawidgetmapper
@@ -62,6 +67,7 @@ options+=(
     -no-feature-raster-fp -no-feature-mimetype -no-feature-timezone -no-feature-jalalicalendar
     -no-feature-hijricalendar -no-feature-sharedmemory -no-feature-systemsemaphore
     -no-feature-filesystemwatcher -no-feature-gestures -no-feature-sha3-fast
+    -D PCRE2_DISABLE_JIT
 )
 toolchain_text="set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
