@@ -22,9 +22,10 @@ build=${TRAYFACE_EXE_BUILD_DIR:-$repo/build-windows}
 started=$SECONDS
 
 # qt6-base-dev for the host tools (moc, rcc, uic) the cross build runs; dpkg-dev unpacks the
-# source; qt6-translations-l10n holds the Qt translation the program embeds.
+# source; qt6-translations-l10n holds the Qt translation the program embeds, which python3
+# trims to the texts the program shows.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev
-          xz-utils qt6-translations-l10n nsis)
+          xz-utils qt6-translations-l10n nsis python3)
 source "$repo/tools/packages.sh"
 install_missing windows "${packages[@]}"
 

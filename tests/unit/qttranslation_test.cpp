@@ -50,4 +50,38 @@ TEST(QtTranslation, TheTextsQtDrawsAreRussianWhateverTheLocale)
     }
 }
 
+#ifdef TRAYFACE_TRIMMED_QT_TRANSLATION
+// trayface.exe carries only the contexts of what it shows: their texts are the full file's,
+// Qt's others are not there.
+TEST(QtTranslation, TheWindowsCopyKeepsTheTextsTheProgramShowsAndNoOthers)
+{
+    QTranslator full;
+    QTranslator trimmed;
+    ASSERT_TRUE(full.load(QStringLiteral(TRAYFACE_FULL_QT_TRANSLATION)));
+    ASSERT_TRUE(trimmed.load(QStringLiteral(TRAYFACE_TRIMMED_QT_TRANSLATION)));
+    const struct {
+        const char* context;
+        const char* source;
+        bool kept;
+    } cases[] = {
+        { "QLineEdit", "&Paste", true },
+        { "QWidgetTextControl", "Select All", true },
+        { "QAbstractSpinBox", "&Step up", true },
+        { "QScrollBar", "Scroll here", true },
+        { "QShortcut", "Ctrl", true },
+        { "QColorDialog", "Select Color", true },
+        { "QPlatformTheme", "Cancel", true },
+        { "QMessageBox", "Show Details...", true },
+        { "QFileDialog", "Open", false },
+        { "QPrintDialog", "Print", false },
+        { "QRegularExpression", "no error", false },
+    };
+    for (const auto& c : cases) {
+        const QString russian = full.translate(c.context, c.source);
+        ASSERT_FALSE(russian.isEmpty()) << c.context << " " << c.source << ": not in the full file";
+        EXPECT_EQ(trimmed.translate(c.context, c.source), c.kept ? russian : QString()) << c.context << " " << c.source;
+    }
+}
+#endif
+
 } // namespace
