@@ -38,6 +38,8 @@ if(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/processendwait_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/processendwait_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/session_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/sessionlock_win.cpp

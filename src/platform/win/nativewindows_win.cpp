@@ -6,6 +6,7 @@
 
 #include "platform/nativewindows.h"
 #include "platform/win/broadcastwindow_win.h"
+#include "platform/win/processendwait_win.h"
 
 #include <shellapi.h>
 
@@ -320,7 +321,7 @@ private:
     static constexpr const char* kAppBarMessageName = "TrayfaceAppBarNotice";
     static constexpr UINT kProcessEnded = WM_APP + 1;
 
-    // The system's thread pool waits on the host's process and posts its end to the watch's
+    // A thread of the wait's own waits on the host's process and posts its end to the watch's
     // window, whose thread is the caller's.
     void waitForProcess(DWORD process)
     {
@@ -329,26 +330,19 @@ private:
         m_hostProcess = OpenProcess(SYNCHRONIZE, FALSE, process);
         if (m_hostProcess == nullptr)
             return;
-        m_processWait = {};
-        if (RegisterWaitForSingleObject(&m_processWait, m_hostProcess, processEnded, this, INFINITE, WT_EXECUTEONLYONCE) == 0)
-            m_processWait = nullptr;
-    }
-
-    static void CALLBACK processEnded(PVOID self, BOOLEAN)
-    {
-        auto* windows = static_cast<WinNativeWindows*>(self);
-        PostMessageA(windows->m_watchWindow->handle(), kProcessEnded, 0, static_cast<LPARAM>(windows->m_processGeneration));
+        m_processWait = std::make_unique<win::ProcessEndWait>(m_hostProcess, m_watchWindow->handle(), kProcessEnded,
+            static_cast<LPARAM>(m_processGeneration));
+        if (!m_processWait->waiting())
+            m_processWait.reset();
     }
 
     void stopWaitingForProcess()
     {
-        // Returns once a callback that runs has finished.
-        if (m_processWait != nullptr)
-            UnregisterWaitEx(m_processWait, INVALID_HANDLE_VALUE);
+        // Returns once the waiting thread has ended.
+        m_processWait.reset();
         // A notice the old wait has already posted must not end the next host, whether or not
         // a wait on that one can be registered.
         ++m_processGeneration;
-        m_processWait = nullptr;
         if (m_hostProcess != nullptr)
             CloseHandle(m_hostProcess);
         m_hostProcess = nullptr;
@@ -476,7 +470,7 @@ private:
     EventHook m_moveHook;
     UINT m_appBarMessage = 0;
     HANDLE m_hostProcess = nullptr;
-    HANDLE m_processWait = nullptr;
+    std::unique_ptr<win::ProcessEndWait> m_processWait;
     long m_processGeneration = 0;
     bool m_covered = false;
     HWND m_coverer = nullptr; // the full-screen window in the foreground, if any
