@@ -124,12 +124,12 @@ class RestUsage:
     def sample(self) -> None:
         before = self.switches()
         self.last.update(threads_now(self.pid))
+        self.ticks_after = self._ticks(Path(f"/proc/{self.pid}/stat").read_text())
         if self.switches() != before:
             self.awake_samples += 1
 
     def switches(self) -> int:
         return sum(voluntary + involuntary for _, _, voluntary, involuntary in self.last.values())
-        self.ticks_after = self._ticks(Path(f"/proc/{self.pid}/stat").read_text())
 
     def per_thread(self) -> dict:
         """{thread: (CPU ns, voluntary, involuntary)} over the window."""
