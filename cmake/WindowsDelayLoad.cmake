@@ -1,16 +1,18 @@
 # Delayed loading of the system DLLs that the static Qt imports only for what this program never
 # does: Direct3D (Qt's rendering hardware interface and GPU detection), the common file dialogs,
 # network shares, NTFS permission checks, sockets, UI Automation's variants and version
-# resources. Windows then loads such a DLL at its first call instead of at every start; under
+# resources, and the multimedia timers (Qt's precise timers; the face's timer is a window
+# timer). Windows then loads such a DLL at its first call instead of at every start; under
 # Wine, d3d11.dll alone brings wined3d and OpenGL into the process, comdlg32.dll the printing
-# system, and they cost a few megabytes of memory that a clock at rest never needs.
+# system, winmm.dll the audio compression manager, and they cost a few megabytes of memory that
+# a clock at rest never needs.
 #
 # The delay-import libraries are made at configure time from mingw-w64's own import libraries
 # (their function exports, by dlltool) under their usual names in a folder that the linker
 # searches first, so that every -l<name> on the link line, Qt's own included, takes them.
 
 set(TRAYFACE_DELAY_LOADED_DLLS d3d11 dxgi d3d9 comdlg32 netapi32 authz wtsapi32 userenv version
-    shlwapi ws2_32 oleaut32)
+    shlwapi ws2_32 oleaut32 winmm)
 
 function(trayface_delay_load target)
     set(folder ${CMAKE_BINARY_DIR}/delayload)
@@ -31,6 +33,8 @@ function(trayface_delay_load target)
             message(STATUS "No import library lib${name}.a: ${name} stays loaded at the start")
             continue()
         endif()
+        # A DLL added to the list relinks the program.
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${delayed})
         if(EXISTS ${delayed} AND NOT ${import} IS_NEWER_THAN ${delayed})
             continue()
         endif()
