@@ -9,6 +9,7 @@
 #include "platform/replacefile.h"
 #include "platform/sessionlock.h"
 #include "platform/wallclock.h"
+#include "platform/win/processendwait_win.h"
 #include "platform/winsystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -777,6 +778,59 @@ TEST(LoopTimer, StartedFromItsOwnRingItRingsAgain)
     ASSERT_TRUE(timer->start(50));
     runMessageLoop(800ms);
     EXPECT_EQ(rings, 2);
+}
+
+// The wait for the host's process: one message once the process has ended, none from a wait
+// stopped before it ended.
+TEST(ProcessEndWait, PostsOnceWhenTheProcessEndsAndNothingOnceStopped)
+{
+    constexpr UINT kEnded = WM_APP + 5;
+    const HWND window = CreateWindowExA(0, "STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto startChild = [] {
+        std::string commandLine = "\"" + FixtureProcess::besideThisProgram("probe.exe") + "\" fullscreen 10000";
+        STARTUPINFOA startup {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child {};
+        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child) == 0)
+            return HANDLE(nullptr);
+        CloseHandle(child.hThread);
+        return child.hProcess;
+    };
+    const auto endedMessages = [window](std::chrono::milliseconds within) {
+        int count = 0;
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < end) {
+            MSG message {};
+            while (PeekMessageA(&message, window, kEnded, kEnded, PM_REMOVE) != 0)
+                count += message.lParam == 7 ? 1 : 100;
+            std::this_thread::sleep_for(10ms);
+        }
+        return count;
+    };
+
+    const HANDLE ending = startChild();
+    ASSERT_NE(ending, nullptr) << windowsError("CreateProcessA");
+    {
+        platform::win::ProcessEndWait wait(ending, window, kEnded, 7);
+        ASSERT_TRUE(wait.waiting());
+        EXPECT_EQ(endedMessages(300ms), 0) << "the process still runs";
+        TerminateProcess(ending, 0);
+        EXPECT_EQ(endedMessages(2000ms), 1);
+    }
+    CloseHandle(ending);
+
+    const HANDLE left = startChild();
+    ASSERT_NE(left, nullptr) << windowsError("CreateProcessA");
+    {
+        platform::win::ProcessEndWait wait(left, window, kEnded, 7);
+        ASSERT_TRUE(wait.waiting());
+    }
+    TerminateProcess(left, 0);
+    WaitForSingleObject(left, 5000);
+    EXPECT_EQ(endedMessages(500ms), 0) << "a wait stopped before the end";
+    CloseHandle(left);
+    DestroyWindow(window);
 }
 
 // The installer finds the running copy by its window class and closes that window: the close,
