@@ -2,6 +2,7 @@
 
 #include "platform/nativewindows.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,6 +108,22 @@ public:
         return platform::kNullWindow;
     }
 
+    // Every match, in the order they were added, none below another.
+    std::vector<platform::WindowHandle> findDescendants(platform::WindowHandle ancestor, std::string_view className) override
+    {
+        std::vector<platform::WindowHandle> found;
+        for (const auto& [handle, window] : m_windows) {
+            if (window.className != className || !isBelow(handle, ancestor))
+                continue;
+            const bool belowAnother = std::any_of(found.begin(), found.end(), [&](platform::WindowHandle match) {
+                return isBelow(handle, match);
+            });
+            if (!belowAnother)
+                found.push_back(handle);
+        }
+        return found;
+    }
+
     bool windowExists(platform::WindowHandle window) override { return m_windows.count(window) != 0; }
 
     int startHostWatch(platform::HostEventHandler handler) override
@@ -115,6 +132,7 @@ public:
         return -1;
     }
     void watchForEnd(platform::WindowHandle window) override { watched.push_back(window); }
+    void stopWatching(platform::WindowHandle window) override { unwatched.push_back(window); }
     bool readHostEvents() override { return false; }
     bool isErrorAbout(const void*, platform::WindowHandle) override { return false; }
 
@@ -144,6 +162,7 @@ public:
     std::vector<std::pair<platform::WindowHandle, std::string>> searches;
     std::string typed;
     std::vector<platform::WindowHandle> watched;
+    std::vector<platform::WindowHandle> unwatched;
     platform::WindowHandle systemTray = platform::kNullWindow;
     struct DockRequest {
         platform::WindowHandle tray, icon;

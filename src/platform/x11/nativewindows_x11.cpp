@@ -131,6 +131,29 @@ public:
         return kNullWindow;
     }
 
+    std::vector<WindowHandle> findDescendants(WindowHandle ancestor, std::string_view className) override
+    {
+        std::vector<WindowHandle> found;
+        if (m_root == XCB_WINDOW_NONE)
+            return found;
+        // As findDescendant searches, all the way down; nothing below a match counts.
+        std::vector<xcb_window_t> level = childrenTopFirst(
+            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
+        while (!level.empty()) {
+            std::vector<xcb_window_t> next;
+            for (xcb_window_t window : level) {
+                if (hasClass(window, className) && isViewable(window)) {
+                    found.push_back(window);
+                    continue;
+                }
+                std::vector<xcb_window_t> below = childrenTopFirst(window);
+                next.insert(next.end(), below.begin(), below.end());
+            }
+            level = std::move(next);
+        }
+        return found;
+    }
+
     bool windowExists(WindowHandle handle) override
     {
         if (handle == kNullWindow)
@@ -170,31 +193,45 @@ public:
         xcb_flush(m_watch);
     }
 
+    void stopWatching(WindowHandle handle) override
+    {
+        const auto window = static_cast<xcb_window_t>(handle);
+        const auto it = m_masks.find(window);
+        if (m_watch == nullptr || window == m_root || it == m_masks.end()
+            || (it->second & XCB_EVENT_MASK_STRUCTURE_NOTIFY) == 0)
+            return;
+        // A panel's window keeps what the panel's watch selected on it.
+        it->second &= ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        xcb_change_window_attributes(m_watch, window, XCB_CW_EVENT_MASK, &it->second);
+        xcb_flush(m_watch);
+    }
+
     bool watchDrawing(WindowHandle handle) override
     {
         if (m_watch == nullptr || handle == kNullWindow || m_damageEvent < 0)
             return false;
-        stopWatchingDrawing();
-        m_damage = xcb_generate_id(m_watch);
-        m_damaged = static_cast<xcb_window_t>(handle);
-        xcb_damage_create(m_watch, m_damage, m_damaged, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        stopWatchingDrawing(handle);
+        const auto window = static_cast<xcb_window_t>(handle);
+        const xcb_damage_damage_t damage = xcb_generate_id(m_watch);
+        m_damages[window] = damage;
+        xcb_damage_create(m_watch, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         // A window just made may show what its memory held where its owner has not drawn yet:
         // its background, and its owner's drawing of all of it, are asked for, and so for the
         // windows inside it.
-        clearWithin(m_damaged, 0);
+        clearWithin(window, 0);
         xcb_flush(m_watch);
         return true;
     }
 
-    void stopWatchingDrawing() override
+    void stopWatchingDrawing(WindowHandle handle) override
     {
-        if (m_damage == XCB_NONE)
+        const auto it = m_damages.find(static_cast<xcb_window_t>(handle));
+        if (it == m_damages.end())
             return;
         // Gone already where its window was destroyed; the error that gives is of no matter.
-        xcb_damage_destroy(m_watch, m_damage);
+        xcb_damage_destroy(m_watch, it->second);
         xcb_flush(m_watch);
-        m_damage = XCB_NONE;
-        m_damaged = XCB_WINDOW_NONE;
+        m_damages.erase(it);
     }
 
     bool readHostEvents() override
@@ -449,11 +486,12 @@ private:
     {
         if (m_damageEvent >= 0 && (event.response_type & 0x7f) == m_damageEvent) {
             const auto& notify = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
-            if (m_damage == XCB_NONE || notify.damage != m_damage)
+            const auto it = m_damages.find(notify.drawable);
+            if (it == m_damages.end() || notify.damage != it->second)
                 return std::nullopt;
             // Emptied, so that the next drawing is told of again.
-            xcb_damage_subtract(m_watch, m_damage, XCB_NONE, XCB_NONE);
-            return HostEvent { HostEvent::Kind::Drawn, m_damaged };
+            xcb_damage_subtract(m_watch, it->second, XCB_NONE, XCB_NONE);
+            return HostEvent { HostEvent::Kind::Drawn, it->first };
         }
         switch (event.response_type & 0x7f) {
         case 0: {
@@ -471,7 +509,7 @@ private:
                 watchPanelChild(map.event, map.window);
             else
                 return std::nullopt;
-            return HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow };
+            return HostEvent { HostEvent::Kind::WindowsAppeared, map.window };
         }
         case XCB_CREATE_NOTIFY: {
             const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
@@ -508,6 +546,7 @@ private:
             const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
             m_panelWindows.erase(window);
             m_masks.erase(window);
+            m_damages.erase(window);
             return HostEvent { HostEvent::Kind::WindowGone, window };
         }
         default:
@@ -672,8 +711,7 @@ private:
     std::unordered_map<xcb_window_t, std::uint32_t> m_masks; // what the watch selected on each window
     std::unordered_map<xcb_window_t, int> m_panelWindows; // the watched panel windows, by depth
     int m_damageEvent = -1; // the response type of a damage notice on the watch connection
-    xcb_damage_damage_t m_damage = XCB_NONE;
-    xcb_window_t m_damaged = XCB_WINDOW_NONE;
+    std::unordered_map<xcb_window_t, xcb_damage_damage_t> m_damages; // the windows watched for drawing
 };
 
 } // namespace
