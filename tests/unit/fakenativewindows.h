@@ -45,6 +45,14 @@ public:
         return taskbar;
     }
 
+    // Another monitor's taskbar: no notification area, a Start button as high as the bar.
+    platform::WindowHandle addSecondaryBar(platform::ScreenRect window)
+    {
+        const auto taskbar = add(platform::kNullWindow, "Shell_SecondaryTrayWnd", window);
+        add(taskbar, "Start", { window.left, window.top, window.left + 48, window.bottom });
+        return taskbar;
+    }
+
     platform::WindowHandle findTopLevel(std::string_view className) override
     {
         return findChild(platform::kNullWindow, className);
@@ -66,6 +74,12 @@ public:
     {
         if (!windowExists(window))
             return std::nullopt;
+        // The monitor that holds the window's top-left corner, where there are several.
+        const platform::ScreenRect rect = m_windows.at(window).rect;
+        for (const platform::ScreenRect& other : monitors) {
+            if (rect.left >= other.left && rect.left < other.right && rect.top >= other.top && rect.top < other.bottom)
+                return other;
+        }
         return monitor;
     }
     void ownAsTopmostTool(platform::WindowHandle window, platform::WindowHandle owner) override
@@ -170,6 +184,7 @@ public:
     };
     std::vector<DockRequest> dockRequests;
     platform::ScreenRect monitor { 0, 0, 1024, 768 };
+    std::vector<platform::ScreenRect> monitors; // beside the first one
     std::map<platform::WindowHandle, platform::WindowHandle> owners;
     std::vector<platform::WindowHandle> raised;
     std::map<platform::WindowHandle, platform::ScreenRect> placed;
