@@ -489,8 +489,10 @@ private:
             const auto it = m_damages.find(notify.drawable);
             if (it == m_damages.end() || notify.damage != it->second)
                 return std::nullopt;
-            // Emptied, so that the next drawing is told of again.
+            // Emptied, so that the next drawing is told of again: at once, not with whatever
+            // request goes next.
             xcb_damage_subtract(m_watch, it->second, XCB_NONE, XCB_NONE);
+            xcb_flush(m_watch);
             return HostEvent { HostEvent::Kind::Drawn, it->first };
         }
         switch (event.response_type & 0x7f) {
