@@ -148,6 +148,8 @@ void FrmMain::adoptHosts(const mdlClock::HostSearch& search, mdlClock::Settle se
         }
         face->dockInto(host, settle);
     }
+    // A host gone between the search and its docking leaves its face waiting.
+    dropLeftFaces();
     // The notice tells only of a start that found nothing.
     if (m_hosts.hadHost())
         m_waitingNotice->stop();

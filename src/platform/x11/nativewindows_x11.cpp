@@ -113,45 +113,13 @@ public:
 
     WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) override
     {
-        if (m_root == XCB_WINDOW_NONE)
-            return kNullWindow;
-        // Level by level, each level top first: the shallowest match wins.
-        std::vector<xcb_window_t> level = childrenTopFirst(
-            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
-        while (!level.empty()) {
-            std::vector<xcb_window_t> next;
-            for (xcb_window_t window : level) {
-                if (hasClass(window, className) && isViewable(window))
-                    return window;
-                std::vector<xcb_window_t> below = childrenTopFirst(window);
-                next.insert(next.end(), below.begin(), below.end());
-            }
-            level = std::move(next);
-        }
-        return kNullWindow;
+        const std::vector<WindowHandle> found = descendants(ancestor, className, true);
+        return found.empty() ? kNullWindow : found.front();
     }
 
     std::vector<WindowHandle> findDescendants(WindowHandle ancestor, std::string_view className) override
     {
-        std::vector<WindowHandle> found;
-        if (m_root == XCB_WINDOW_NONE)
-            return found;
-        // As findDescendant searches, all the way down; nothing below a match counts.
-        std::vector<xcb_window_t> level = childrenTopFirst(
-            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
-        while (!level.empty()) {
-            std::vector<xcb_window_t> next;
-            for (xcb_window_t window : level) {
-                if (hasClass(window, className) && isViewable(window)) {
-                    found.push_back(window);
-                    continue;
-                }
-                std::vector<xcb_window_t> below = childrenTopFirst(window);
-                next.insert(next.end(), below.begin(), below.end());
-            }
-            level = std::move(next);
-        }
-        return found;
+        return descendants(ancestor, className, false);
     }
 
     bool windowExists(WindowHandle handle) override
@@ -623,6 +591,33 @@ private:
             m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
             nullptr));
         return reply && reply->type != XCB_ATOM_NONE;
+    }
+
+    // The viewable windows of the class below ancestor (the root for the null handle), level by
+    // level, each level top first, so that the shallowest match comes first; nothing below a
+    // match counts. Only the first one when firstOnly.
+    std::vector<WindowHandle> descendants(WindowHandle ancestor, std::string_view className, bool firstOnly)
+    {
+        std::vector<WindowHandle> found;
+        if (m_root == XCB_WINDOW_NONE)
+            return found;
+        std::vector<xcb_window_t> level = childrenTopFirst(
+            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
+        while (!level.empty()) {
+            std::vector<xcb_window_t> next;
+            for (xcb_window_t window : level) {
+                if (hasClass(window, className) && isViewable(window)) {
+                    found.push_back(window);
+                    if (firstOnly)
+                        return found;
+                    continue;
+                }
+                std::vector<xcb_window_t> below = childrenTopFirst(window);
+                next.insert(next.end(), below.begin(), below.end());
+            }
+            level = std::move(next);
+        }
+        return found;
     }
 
     // The clients of the class among the top-level windows, topmost first; only the first one
