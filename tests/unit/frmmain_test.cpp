@@ -592,6 +592,7 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
     native.remove(second);
     native.report(platform::HostEvent::Kind::WindowGone, second);
     EXPECT_TRUE(secondFace.isNull());
+    EXPECT_EQ(native.unwatched, std::vector<platform::WindowHandle> { second }); // only its own host given up
     EXPECT_EQ(form->faces(), (std::vector<mdlClock::ClockFace*> { form, thirdFace }));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(thirdFace->isVisible());
