@@ -626,6 +626,31 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
     EXPECT_EQ(thirdFace->winId(), thirdWindow);
 }
 
+TEST_F(FrmMainFacesTest, AnotherFacesTooltipFollowsTheSecondsAsTheFirstOnesDoes)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    toolkit::PictureBox& face = form->faces()[1]->picScr();
+    time.setNow(kMorning + 40'000);
+    time.setTimeText(QStringLiteral("10:02:45"));
+    QHelpEvent request(QEvent::ToolTip, QPoint(10, 8), face.mapToGlobal(QPoint(10, 8)));
+    QCoreApplication::sendEvent(&face, &request);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("10:02:45"));
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Second);
+
+    time.setNow(1'709'287'366'001);
+    time.setTimeText(QStringLiteral("10:02:46"));
+    emit time.due();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("10:02:46"));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    time.setNow(1'709'287'367'001);
+    emit time.due();
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Minute);
+}
+
 TEST_F(FrmMainFacesTest, AStyleOnTheFirstFaceReachesEveryFace)
 {
     Session session(environment());
