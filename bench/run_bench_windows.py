@@ -15,7 +15,7 @@ measures for each program, as its Wine process (the Unix process running the .ex
     window visible (trayface's face as a child of the fixture's clock, the bare clock as a
     top-level window), as window_shown.exe, polling every 2 ms, sees it;
   - resident, proportional, private and anonymous memory (/proc/PID/smaps_rollup) 10 s after
-    its start;
+    its start, and the proportional memory of the executable's own pages (/proc/PID/smaps);
   - CPU time and context switches of all its threads, short-lived ones included, over a
     window at rest (60 s), sampled every 50 ms: the samples in which anything switched are
     the moments it was awake; the switches of each thread go to stderr;
@@ -57,6 +57,7 @@ ROWS = [
     ("pss_mb", "proportional memory after 10 s, MB", ("ratio_reference", 2.0)),
     ("private_mb", "  its private part, MB", None),
     ("anonymous_mb", "  anonymous memory (heap, Wine's copies), MB", None),
+    ("image_pss_mb", "  the executable's own pages, MB", None),
     ("cpu_ms", "CPU time per 60 s at rest, ms", None),
     ("cpu_ticks_ms", "  the same from utime+stime (10 ms ticks)", None),
     ("switches", "context switches per 60 s at rest", None),
@@ -80,6 +81,19 @@ def memory_kb(pid: int) -> dict:
         elif name in ("Private_Clean", "Private_Dirty"):
             values["Private"] += int(rest.split()[0])
     return values
+
+
+def image_pss_kb(pid: int, executable: Path) -> int:
+    """The proportional memory of the mappings of the executable's own file: its pages the
+    loader mapped and the process touched (or the kernel mapped around those it touched)."""
+    total, inside = 0, False
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if fields and "-" in fields[0] and len(fields) >= 5 and ":" not in fields[0]:
+            inside = len(fields) >= 6 and fields[-1] == str(executable)
+        elif inside and fields and fields[0] == "Pss:":
+            total += int(fields[1])
+    return total
 
 
 def threads_now(pid: int) -> dict:
@@ -310,7 +324,7 @@ class Bench:
                                              BARE_TITLE, None))
             for program, executable in zip(programs, (app / "trayface.exe", self.tools / "bare_clock.exe")):
                 program.figures["exe_mb"] = executable.stat().st_size / 1e6
-            for program in programs:
+            for program, executable in zip(programs, (app / "trayface.exe", self.tools / "bare_clock.exe")):
                 if not program.running():
                     raise harness.HarnessError(f"{program.name} ended at start")
                 delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
@@ -320,6 +334,7 @@ class Bench:
                 for key, field in (("rss_mb", "Rss"), ("pss_mb", "Pss"), ("private_mb", "Private"),
                                    ("anonymous_mb", "Anonymous")):
                     program.figures[key] = memory[field] / 1024
+                program.figures["image_pss_mb"] = image_pss_kb(program.pid, executable) / 1024
 
             usages = {program.name: RestUsage(program.pid) for program in programs}
             deadline = time.monotonic() + self.args.rest
