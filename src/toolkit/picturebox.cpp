@@ -115,7 +115,9 @@ QStringList PictureBox::printedText() const
 
 // A cls() followed by the same print() is the clock's every second; the check waits for the
 // event loop's next turn so that such a pair costs no repaint. Waiting for the turn that the
-// loop announces anyway costs no event of its own, so no extra wake-up of the loop.
+// loop announces anyway costs no event of its own, so no extra wake-up of the loop; and the
+// repaint is done there and then, since a posted one would cost the loop another turn (on
+// Windows also a message to itself and a timer of Qt's, each a request to the Wine server).
 void PictureBox::textChanged()
 {
     if (m_repaintCheckPending)
@@ -131,7 +133,7 @@ void PictureBox::repaintIfChanged()
         return;
     m_repaintCheckPending = false;
     if (m_lines != m_paintedLines)
-        update();
+        repaint();
 }
 
 void PictureBox::paintEvent(QPaintEvent*)
