@@ -574,9 +574,12 @@ private:
             reshapeAll();
             return false;
         case WM_SETTINGCHANGE:
-            // The work area changes as a taskbar is set to hide itself, or no longer, and as one goes.
-            if (wParam == SPI_SETWORKAREA)
+            // The work area changes as a taskbar is set to hide itself, or no longer, and as one
+            // comes or goes: the shell makes room for each of its bars.
+            if (wParam == SPI_SETWORKAREA) {
                 reshapeAll();
+                report({ HostEvent::Kind::WindowsAppeared, kNullWindow });
+            }
             return false;
         default:
             return false;
