@@ -6,6 +6,9 @@ throw-away application folder, docked into the stand-in taskbar), the bare Qt re
     bench/run_bench.py [--build DIR] [--rounds N] [--rest SECONDS] [--quick] [--json FILE]
                        [--fonts DIR]        DIR's fonts beside the system's, for every program
     bench/run_bench.py --soak SECONDS       resident memory over a long run at rest
+    bench/run_bench.py --faces [--rounds N] [--rest SECONDS]
+                                            trayface alone with one face and with three (mate-panel
+                                            with one and with three panels that have a clock)
 
 Each round starts the three programs one after another and measures, for each:
   - start to the first painted window: from just before the process is started to the moment
@@ -42,6 +45,7 @@ from typing import Callable, Optional
 REPO_ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO_ROOT / "tests" / "e2e"))
 import harness  # noqa: E402
+import panels  # noqa: E402
 
 FACE_ORIGIN = (6, 8)  # picScr inside the docked window, in pixels at 96 dpi
 FACE_SIZE = (38, 17)
@@ -558,6 +562,93 @@ class Bench:
 
 
 # ---------------------------------------------------------------------------------------------
+# One face and three
+
+
+class FacesBench:
+    """trayface alone on a display of its own with mate-panel, once where one panel has a clock
+    and once where three have one: what each further face costs at rest."""
+
+    COUNTS = (1, 3)
+
+    def __init__(self, args: argparse.Namespace):
+        self.args = args
+        self.trayface_bin = Path(args.build).resolve() / "bin" / "trayface"
+        if not self.trayface_bin.is_file():
+            sys.exit(f"run_bench: {self.trayface_bin} is missing; build first")
+        if not panels.available(panels.MatePanel):
+            sys.exit("run_bench: --faces needs mate-panel (tools/setup.sh tests installs it)")
+        self.temp = tempfile.TemporaryDirectory(prefix="trayface-bench-faces-")
+
+    @staticmethod
+    def name(count: int) -> str:
+        return f"{count} face" + ("s" if count > 1 else "")
+
+    def measure(self, count: int, round_dir: Path) -> Program:
+        program = Program(self.name(count))
+        display = harness.VirtualDisplay().start()
+        panel = panels.MatePanel(display, clocks=count)
+        app = harness.AppDir(self.trayface_bin)
+        try:
+            panel.start()
+            if len(panel.clock_windows) != count:
+                raise harness.HarnessError(f"mate-panel shows {len(panel.clock_windows)} clocks, not {count}")
+            env = dict(display.env)
+            runtime = round_dir / "runtime"
+            runtime.mkdir(mode=0o700)
+            env.update(XDG_RUNTIME_DIR=str(runtime))
+            program.started_ns = now_ns()
+            program.process = launch([str(app.executable)], env, cwd=app.path)
+
+            def docked() -> bool:
+                faces = [window for window in harness.find_windows(display, pid=program.pid, visible_only=True)
+                         if harness.parent(display, window) in panel.clock_windows]
+                return len(faces) == count
+            harness.wait_until(docked, START_TIMEOUT, interval=0.05, message=f"trayface did not show {count} faces")
+            delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+            memory = memory_kb(program.pid)
+            program.figures.update(rss_mb=memory["Rss"] / 1024, pss_mb=memory["Pss"] / 1024,
+                                   dirty_mb=memory["Private_Dirty"] / 1024)
+            before = Usage(program.pid)
+            time.sleep(self.args.rest)
+            after = Usage(program.pid)
+            scale = 60.0 / self.args.rest
+            program.figures.update(cpu_ms=ms(after.cpu_ns - before.cpu_ns) * scale,
+                                   switches=(after.switches - before.switches) * scale,
+                                   wakeups=(after.voluntary - before.voluntary) * scale, threads=after.threads)
+            return program
+        finally:
+            stop(program.process)
+            app.cleanup()
+            panel.close()
+            display.stop()
+
+    def run_round(self, number: int) -> list:
+        programs = []
+        for count in self.COUNTS:
+            round_dir = Path(self.temp.name) / f"round{number}-{count}"
+            round_dir.mkdir()
+            programs.append(self.measure(count, round_dir))
+        return programs
+
+    def run(self) -> dict:
+        return run_rounds(self.run_round, self.args.rounds, self.args.rest)
+
+
+FACES_ROWS = [
+    ("rss_mb", "resident memory after 10 s, MB", None),
+    ("pss_mb", "proportional memory after 10 s, MB", None),
+    ("dirty_mb", "  its private dirty part (heap, stacks), MB", None),
+    ("cpu_ms", "CPU time per 60 s at rest, ms", None),
+    ("switches", "context switches per 60 s at rest", None),
+    ("wakeups", "  of them voluntary: the wake-ups", ("at_most", 2)),
+    ("threads", "threads", None),
+]
+
+
+# ---------------------------------------------------------------------------------------------
 # The table
 
 ROWS = [
@@ -688,11 +779,22 @@ def main() -> int:
     parser.add_argument("--json", help="also write every round's figures to this file")
     parser.add_argument("--fonts", metavar="DIR", help="add the fonts in DIR for every program measured")
     parser.add_argument("--soak", type=float, metavar="SECONDS", help="only sample resident memory over SECONDS")
+    parser.add_argument("--faces", action="store_true",
+                        help="only trayface, with one face and with three (MATE panels with clocks)")
     args = parser.parse_args()
     if args.quick:
         args.rounds, args.rest = 1, 10.0
     if args.rounds < 1 or args.rest <= 0:
         parser.error("--rounds and --rest need positive values")
+
+    if args.faces:
+        faces = FacesBench(args)
+        results = faces.run()
+        print(describe_machine(args.rounds, args.rest, dict(os.environ)) + "; mate-panel")
+        print(table(results, FACES_ROWS, subject=faces.name(3), peers=((faces.name(1), "x 1 face"),)))
+        if args.json:
+            Path(args.json).write_text(json.dumps(results, indent=2))
+        return 0
 
     with Bench(args) as bench:
         if args.soak:

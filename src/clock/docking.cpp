@@ -36,9 +36,20 @@ HostSearch searchHosts(platform::NativeWindows& native)
     search.taskbarClock = trusted(taskbar.clock);
     search.taskbarBar = taskbar.bar;
     const bool noTaskbar = search.taskbarClock == platform::kNullWindow && search.taskbarBar == platform::kNullWindow;
-    if (noTaskbar)
-        search.clockApplet = trusted(native.findDescendant(platform::kNullWindow, "Clock-applet"));
-    if (noTaskbar && search.clockApplet == platform::kNullWindow)
+    search.secondaryBars = findSecondaryTaskbars(native);
+    if (noTaskbar) {
+        // Each panel with a clock gets a face: the first clock trusted hosts the first.
+        for (const platform::WindowHandle applet : native.findDescendants(platform::kNullWindow, "Clock-applet")) {
+            const platform::WindowHandle clock = trusted(applet);
+            if (clock == platform::kNullWindow)
+                continue;
+            if (search.clockApplet == platform::kNullWindow)
+                search.clockApplet = clock;
+            else
+                search.moreClockApplets.push_back(clock);
+        }
+    }
+    if (noTaskbar && search.clockApplet == platform::kNullWindow && search.secondaryBars.empty())
         search.systemTray = native.findSystemTray();
     return search;
 }

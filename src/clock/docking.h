@@ -14,9 +14,9 @@ namespace mdlClock {
 // has them.
 platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 
-// Everything that could host the face now: the taskbar clock, and MATE's clock applet, which
-// sits below unnamed windows of the panel and so is searched among all descendants; the
-// system tray only where neither is. A clock larger than clockFitsItsScreen allows counts as
+// Everything that could host a face now: the taskbar clock, the other monitors' taskbars, and
+// MATE's clock applets, which sit below unnamed windows of their panels and so are searched
+// among all descendants; the system tray only where none of them is. A clock larger than clockFitsItsScreen allows counts as
 // none found, and is told of in the search.
 HostSearch searchHosts(platform::NativeWindows& native);
 

@@ -1,5 +1,7 @@
 #include "clock/hostdecision.h"
 
+#include <algorithm>
+
 namespace mdlClock {
 
 Host chooseHost(const HostSearch& search)
@@ -13,6 +15,54 @@ Host chooseHost(const HostSearch& search)
     if (search.systemTray != platform::kNullWindow)
         return { HostKind::Tray, search.systemTray };
     return {};
+}
+
+std::vector<Host> chooseHosts(const HostSearch& search)
+{
+    std::vector<Host> hosts;
+    const Host first = chooseHost(search);
+    if (first.kind != HostKind::None && first.kind != HostKind::Tray)
+        hosts.push_back(first);
+    for (const platform::WindowHandle bar : search.secondaryBars)
+        hosts.push_back({ HostKind::TaskbarBar, bar });
+    for (const platform::WindowHandle applet : search.moreClockApplets)
+        hosts.push_back({ HostKind::ClockApplet, applet });
+    if (hosts.empty() && first.kind == HostKind::Tray)
+        hosts.push_back(first);
+    return hosts;
+}
+
+FacesChange changeFaces(const std::vector<Host>& faces, const HostSearch& search)
+{
+    FacesChange change;
+    const std::vector<Host> found = chooseHosts(search);
+    std::vector<Host> staying;
+    for (const Host& face : faces) {
+        if (face.kind == HostKind::None)
+            continue;
+        if (face.kind == HostKind::Tray && !found.empty() && isBetterHost(found.front(), face))
+            change.left.push_back(face);
+        else
+            staying.push_back(face);
+    }
+    for (const Host& host : found) {
+        if (std::find(staying.begin(), staying.end(), host) != staying.end())
+            continue;
+        // One tray, one face: a tray of another window while a face still lives in one waits
+        // until that face has gone.
+        const bool faceInATray = std::any_of(staying.begin(), staying.end(), [](const Host& face) {
+            return face.kind == HostKind::Tray;
+        });
+        if (host.kind == HostKind::Tray && faceInATray)
+            continue;
+        change.added.push_back(host);
+    }
+    return change;
+}
+
+bool searchAfter(const platform::HostEvent& event, bool aFaceLeftOrWaits)
+{
+    return aFaceLeftOrWaits || event.kind == platform::HostEvent::Kind::WindowsAppeared;
 }
 
 HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, const std::function<bool()>& hostExists)
@@ -83,11 +133,21 @@ bool clockSizeAcceptable(const platform::ScreenRect& clock, const platform::Scre
 
 const Host& HostDecision::found(const HostSearch& search)
 {
-    if (search.refusedClock && !m_refused)
-        m_refused = search.refusedClock;
-    m_current = chooseHost(search);
+    noted(search);
+    return take(chooseHost(search));
+}
+
+const Host& HostDecision::take(const Host& host)
+{
+    m_current = host;
     m_hadHost = m_hadHost || m_current.kind != HostKind::None;
     return m_current;
+}
+
+void HostDecision::noted(const HostSearch& search)
+{
+    if (search.refusedClock && !m_refused)
+        m_refused = search.refusedClock;
 }
 
 std::optional<platform::ScreenRect> HostDecision::takeRefusalNotice()

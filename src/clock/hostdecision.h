@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace mdlClock {
 
@@ -34,6 +35,9 @@ struct HostSearch {
     platform::WindowHandle taskbarBar = platform::kNullWindow; // a taskbar without a clock window
     // A clock window the search found but did not trust with the face: its rectangle.
     std::optional<platform::ScreenRect> refusedClock = std::nullopt;
+    // The taskbars of the other monitors, and MATE's clocks on further panels: a face each.
+    std::vector<platform::WindowHandle> secondaryBars = {};
+    std::vector<platform::WindowHandle> moreClockApplets = {};
 };
 
 // The largest clock the face docks into, in device pixels: a clock is a small strip of its
@@ -61,6 +65,23 @@ enum class HostAction {
     Better, // the face is in a tray and windows appeared: move to a clock if one is there now
 };
 
+// Every host that gets a face, the one chooseHost picks first: the taskbar's clock or bar, each
+// other monitor's taskbar, each of MATE's clocks. The system tray only where there is none of
+// them: one tray holds one face.
+std::vector<Host> chooseHosts(const HostSearch& search);
+
+// What a search changes in the set of faces, given the hosts they live in now.
+struct FacesChange {
+    std::vector<Host> left;  // faces that leave their host for a better one: a tray's, once a clock is there
+    std::vector<Host> added; // hosts found that no face lives in yet, the preferred one first
+};
+FacesChange changeFaces(const std::vector<Host>& faces, const HostSearch& search);
+
+// Whether the window system is searched once every face has taken the event: a face left its
+// host or waits for one, or new windows may hold a host beside those the faces live in (another
+// monitor's taskbar, another panel's clock).
+bool searchAfter(const platform::HostEvent& event, bool aFaceLeftOrWaits);
+
 // What an event means for the face that lives in current. hostExists is asked only where the
 // event alone cannot tell (a new taskbar or tray announced while a host is still known). The
 // embedding events are about the face's own window.
@@ -77,6 +98,10 @@ public:
 
     // A search's outcome becomes the current host (None: the face waits).
     const Host& found(const HostSearch& search);
+    // A host that the search for every face gave to this one becomes the current host.
+    const Host& take(const Host& host);
+    // What a search found that is told of once: a clock it refused.
+    void noted(const HostSearch& search);
     // The current host is gone.
     void lost() { m_current = {}; }
 

@@ -69,10 +69,15 @@ bool HostWatch::watchDrawing(platform::WindowHandle window)
     return reported;
 }
 
-void HostWatch::stopWatchingDrawing()
+void HostWatch::stopWatchingDrawing(platform::WindowHandle window)
 {
-    m_native.stopWatchingDrawing();
+    m_native.stopWatchingDrawing(window);
     readAfterSelecting();
+}
+
+void HostWatch::stopWatching(platform::WindowHandle window)
+{
+    m_native.stopWatching(window);
 }
 
 void HostWatch::readAfterSelecting()

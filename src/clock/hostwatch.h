@@ -33,7 +33,9 @@ public:
     void watchForEnd(platform::WindowHandle window);
     // Drawing into the window is reported as Drawn events; false where that cannot be told.
     bool watchDrawing(platform::WindowHandle window);
-    void stopWatchingDrawing();
+    void stopWatchingDrawing(platform::WindowHandle window);
+    // Nothing more about the window is reported.
+    void stopWatching(platform::WindowHandle window);
 
     // The toolkit's window that the system destroyed: the errors its last requests about it
     // give are expected, not worth a warning.

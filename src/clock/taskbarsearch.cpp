@@ -22,6 +22,11 @@ TaskbarFound findTaskbar(platform::NativeWindows& native)
     return {};
 }
 
+std::vector<platform::WindowHandle> findSecondaryTaskbars(platform::NativeWindows& native)
+{
+    return native.findTopLevels(kSecondaryTaskbarClass);
+}
+
 std::optional<platform::ScreenRect> findBarClockPlace(platform::NativeWindows& native, platform::WindowHandle bar,
     double scale)
 {

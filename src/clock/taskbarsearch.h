@@ -8,10 +8,13 @@
 #include "platform/nativewindows.h"
 
 #include <optional>
+#include <vector>
 
 namespace mdlClock {
 
 inline constexpr const char* kTaskbarClass = "Shell_TrayWnd";
+// The taskbar of each monitor but the primary one: no notification area, no clock window.
+inline constexpr const char* kSecondaryTaskbarClass = "Shell_SecondaryTrayWnd";
 inline constexpr const char* kNotifyClass = "TrayNotifyWnd";
 inline constexpr const char* kClockClass = "TrayClockWClass";
 // The window that Windows 11's taskbar draws its content, the clock among it, into.
@@ -31,6 +34,10 @@ struct TaskbarFound {
 // clock window wins; where none has, the first of Windows 11's shape. A window of the class
 // with neither is no taskbar.
 TaskbarFound findTaskbar(platform::NativeWindows& native);
+
+// The other monitors' taskbars, in the system's order. Their clock's place is worked out as on
+// Windows 11's taskbar, by findBarClockPlace.
+std::vector<platform::WindowHandle> findSecondaryTaskbars(platform::NativeWindows& native);
 
 // The clock's place on a taskbar of Windows 11's shape, in device pixels (scale: device pixels
 // per pixel of the scale on its screen): the visible bar is the Start button's height (width,

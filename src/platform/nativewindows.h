@@ -43,8 +43,9 @@ struct HostEvent {
         FullScreenOff,   // it no longer does
     };
     Kind kind = Kind::WindowsAppeared;
-    // The window gone, embedded, released, reshaped or in the foreground; for the full-screen
-    // news, the watched window.
+    // The window gone, embedded, released, reshaped, drawn or in the foreground; for the
+    // full-screen news, the watched window; for new windows the one that appeared, where the
+    // system tells (X11), else the null handle.
     WindowHandle window = kNullWindow;
 };
 using HostEventHandler = std::function<void(const HostEvent&)>;
@@ -74,6 +75,12 @@ public:
     // level; a null ancestor searches the trees of all top-level windows. On X11 only a viewable
     // window counts: toolkits leave a hidden leader window of the program's class at the top.
     virtual WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) = 0;
+    // Every window that findDescendant would take, in its order, none below another of them.
+    virtual std::vector<WindowHandle> findDescendants(WindowHandle ancestor, std::string_view className)
+    {
+        const WindowHandle window = findDescendant(ancestor, className);
+        return window == kNullWindow ? std::vector<WindowHandle> {} : std::vector<WindowHandle> { window };
+    }
 
     // The rectangle of the monitor the window lies on (most of it), in screen pixels; nothing
     // where the system does not tell.
@@ -118,12 +125,13 @@ public:
     // one readHostEvents.
     virtual bool readHostEvents() = 0;
 
-    // Reports each drawing into the window as a Drawn event, until stopWatchingDrawing; one
-    // window at a time. The window is cleared to its background and its owner asked to draw
-    // all of it anew. False where the system cannot tell when a window is drawn into: then
-    // nothing is reported. Selects what the watch hears, as watchForEnd does.
+    // Reports each drawing into the window as a Drawn event naming it, until
+    // stopWatchingDrawing for it; several windows may be watched at once. The window is
+    // cleared to its background and its owner asked to draw all of it anew. False where the
+    // system cannot tell when a window is drawn into: then nothing is reported. Selects what
+    // the watch hears, as watchForEnd does.
     virtual bool watchDrawing(WindowHandle /*window*/) { return false; }
-    virtual void stopWatchingDrawing() {}
+    virtual void stopWatchingDrawing(WindowHandle /*window*/) {}
 
     // Whether a native event the toolkit received (an X11 xcb_generic_event_t) is the error a
     // request about the window gave: what a toolkit's calls give after the window was

@@ -24,6 +24,7 @@ void PictureBox::setPicture(const QImage& picture)
     m_picture = picture;
     fitToPicture();
     update();
+    emit pictureChanged();
 }
 
 void PictureBox::setAutoSize(bool autoSize)

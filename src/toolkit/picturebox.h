@@ -47,6 +47,8 @@ signals:
     void clicked();
     // The font or the fore colour changed: text printed from now on looks different.
     void styleChanged();
+    // setPicture put a picture on the box.
+    void pictureChanged();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -472,14 +472,21 @@ class MatePanel(Panel):
     """mate-panel 1.27 with its default layout: a top panel with the notification area and the
     clock applet (a window of class "Clock-applet" inside the panel), and a bottom panel. The
     clock and the other applets are processes the bus starts; they end with the panel. `size`
-    sets the top panel's height through its gsettings once the layout is there."""
+    sets the top panel's height through its gsettings once the layout is there. With `clocks`
+    2 the bottom panel gets a clock applet too, with 3 a panel at the left edge gets a third;
+    `clock_windows` lists them, the top panel's first."""
 
     name = "mate-panel"
     window_class = "Mate-panel"
+    # The panels that get a clock beside the top one's: (toplevel, orientation or None for a
+    # panel of the default layout).
+    _MORE_CLOCKS = (("bottom", None), ("left", "left"))
 
-    def __init__(self, display: VirtualDisplay, size: Optional[int] = None):
+    def __init__(self, display: VirtualDisplay, size: Optional[int] = None, clocks: int = 1):
         super().__init__(display)
         self.size = size
+        self.clocks = clocks
+        self.clock_windows: list = []
 
     def command(self) -> list:
         return ["mate-panel"]
@@ -507,14 +514,60 @@ class MatePanel(Panel):
             window = up
         return None
 
+    def find_clocks(self) -> list:
+        """The clock applets inside panels, the top panel's first."""
+        clocks = [window for window in harness.find_windows(self.display, class_name="Clock-applet", visible_only=True)
+                  if harness.parent(self.display, window) != harness.root_window(self.display)]
+        return sorted(clocks, key=lambda window: (window != self.clock_window, harness.geometry(self.display, window).y))
+
+    def _gsettings(self, *arguments: str) -> str:
+        return subprocess.run(["gsettings", *arguments], env=self.env, check=True, capture_output=True, text=True,
+                              timeout=15).stdout.strip()
+
+    def _list(self, key: str) -> list:
+        # GVariant text of a string array: "['a', 'b']", or "@as []" when empty.
+        return [part.strip(" '") for part in self._gsettings("get", "org.mate.panel", key)
+                .replace("@as", "").strip("[] ").split(",") if part.strip(" '")]
+
+    def _set_list(self, key: str, items: list) -> None:
+        self._gsettings("set", "org.mate.panel", key, "[" + ", ".join(f"'{i}'" for i in items) + "]")
+
+    def _add_to_list(self, key: str, item: str) -> None:
+        items = self._list(key)
+        if item not in items:
+            self._set_list(key, items + [item])
+
+    def remove_clock(self, toplevel: str) -> None:
+        """Takes the clock that add_clock put on the panel `toplevel` off it again."""
+        self._set_list("object-id-list", [item for item in self._list("object-id-list") if item != f"clock-{toplevel}"])
+
+    def add_clock(self, toplevel: str, orientation: Optional[str] = None) -> None:
+        """A clock applet on the panel `toplevel`, made first at that edge where `orientation`
+        is given; mate-panel loads the objects and panels its lists gain."""
+        if orientation:
+            path = f"org.mate.panel.toplevel:/org/mate/panel/toplevels/{toplevel}/"
+            self._gsettings("set", path, "orientation", orientation)
+            self._gsettings("set", path, "size", str(self.size or 24))
+            self._add_to_list("toplevel-id-list", toplevel)
+        path = f"org.mate.panel.object:/org/mate/panel/objects/clock-{toplevel}/"
+        for key, value in (("object-type", "applet"), ("applet-iid", "ClockAppletFactory::ClockApplet"),
+                           ("toplevel-id", toplevel), ("position", "0"), ("relative-to-edge", "end")):
+            self._gsettings("set", path, key, value)
+        self._add_to_list("object-id-list", f"clock-{toplevel}")
+
     def after_ready(self) -> None:
-        if self.size is None:
-            return
-        subprocess.run(["gsettings", "set", "org.mate.panel.toplevel:/org/mate/panel/toplevels/top/",
-                        "size", str(self.size)], env=self.env, check=True, capture_output=True, timeout=15)
-        harness.wait_until(lambda: harness.geometry(self.display, self.clock_window).height >= self.size, 10,
-                           message=f"the clock did not grow to {self.size} pixels")
-        time.sleep(0.3)  # the panel lays its applets out once more after it resized
+        if self.size is not None:
+            self._gsettings("set", "org.mate.panel.toplevel:/org/mate/panel/toplevels/top/", "size", str(self.size))
+            harness.wait_until(lambda: harness.geometry(self.display, self.clock_window).height >= self.size, 10,
+                               message=f"the clock did not grow to {self.size} pixels")
+        for toplevel, orientation in self._MORE_CLOCKS[:self.clocks - 1]:
+            self.add_clock(toplevel, orientation)
+        if self.clocks > 1:
+            harness.wait_until(lambda: len(self.find_clocks()) >= self.clocks, 20,
+                               message=f"mate-panel did not show {self.clocks} clocks")
+        if self.size is not None or self.clocks > 1:
+            time.sleep(0.5)  # the panels lay their applets out once more after they changed
+        self.clock_windows = self.find_clocks()
 
     def gone_check(self) -> bool:
         return super().gone_check() or bool(harness.find_windows(self.display, class_name="Clock-applet"))

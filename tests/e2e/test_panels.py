@@ -284,6 +284,34 @@ class MatePanel(panels.PanelTestCase):
         self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9), FACE_BLUE, 60))
         self.assert_backdrop_is_the_panels(panel, window)
 
+    def test_each_panels_clock_gets_a_face_and_one_goes_with_its_clock(self):
+        panel = self.start_panel(panels.MatePanel, size=28, clocks=2)
+        self.assertEqual(len(panel.clock_windows), 2, panel.clock_windows)
+        app = self.make_app_dir()
+        trayface = self.start_trayface(app)
+        faces = [self.docked_window(trayface, clock) for clock in panel.clock_windows]
+        self.assertNotEqual(faces[0], faces[1])
+        for clock, window in zip(panel.clock_windows, faces):
+            clock_rect = harness.geometry(self.display, clock)
+            rect = harness.geometry(self.display, window)
+            self.assertEqual((rect.x, rect.y), (clock_rect.x, clock_rect.y))
+            self.assertEqual((rect.width, rect.height),
+                             ((clock_rect.width * 14 + 30) // 15, clock_rect.height * 14 // 15))
+            self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9),
+                                                  FACE_BLUE, 60))
+            self.assert_backdrop_is_the_panels(panel, window)
+        harness.screenshot(self.display, app.path / "two-mate-panels.png")
+
+        # The bottom panel's clock taken off: its face goes at once, the top one's stays.
+        panel.remove_clock("bottom")
+        harness.wait_until(lambda: not harness.window_exists(self.display, faces[1]), 10,
+                           message="the face outlived its clock")
+        self.assertEqual(self.docked_window(trayface, panel.clock_windows[0], timeout=1), faces[0])
+        shown = [window for window in harness.find_windows(self.display, pid=trayface.pid, visible_only=True)
+                 if harness.window_name(self.display, window) == MAIN_TITLE]
+        self.assertEqual(shown, [faces[0]])
+        self.assertTrue(trayface.running)
+
     def top_level_windows(self) -> set:
         listing = harness.run_tool(self.display, "xwininfo", "-root", "-children").stdout
         return {int(word, 16) for word in listing.split() if word.startswith("0x")}

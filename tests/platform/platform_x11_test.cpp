@@ -407,6 +407,75 @@ TEST_F(X11Backend, AWindowEmbeddedDeepInAPanelIsHeardOfButNotOneInAnotherProgram
     m_client.sync();
 }
 
+// One face per clock: each clock is watched at once, each event names its own clock, and a
+// clock given up is heard of no more while the others still are.
+TEST_F(X11Backend, SeveralWindowsAreWatchedAtOnceEachUntilItIsGivenUp)
+{
+    // Inside a window of another program: the end of a top-level window is told of anyway.
+    const std::uint32_t holder = m_client.createWindow(m_client.root(), 0, 0, 800, 200);
+    m_client.setClass(holder, "holder", "Holder");
+    m_client.map(holder);
+    const std::uint32_t first = makeClassedWindow(holder, "Clock-applet", 10, 10);
+    const std::uint32_t second = makeClassedWindow(holder, "Clock-applet", 100, 10);
+    const std::uint32_t third = makeClassedWindow(holder, "Clock-applet", 200, 10);
+    std::vector<platform::HostEvent> events;
+    const int descriptor = m_windows->startHostWatch([&](const platform::HostEvent& event) { events.push_back(event); });
+    ASSERT_GE(descriptor, 0);
+    for (const std::uint32_t clock : { first, second, third }) {
+        m_windows->watchForEnd(clock);
+        ASSERT_TRUE(m_windows->watchDrawing(clock));
+    }
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    EXPECT_EQ(m_windows->findDescendants(kNullWindow, "Clock-applet"),
+        (std::vector<WindowHandle> { third, second, first })); // topmost first
+    const auto heard = [&events](platform::HostEvent::Kind kind, WindowHandle window) {
+        return std::any_of(events.begin(), events.end(), [&](const platform::HostEvent& event) {
+            return event.kind == kind && event.window == window;
+        });
+    };
+
+    events.clear();
+    for (const std::uint32_t clock : { first, second, third }) {
+        m_client.fill(clock);
+        m_client.move(clock, int(clock % 7) * 10 + 300, 50);
+    }
+    m_client.sync();
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    for (const std::uint32_t clock : { first, second, third }) {
+        EXPECT_TRUE(heard(platform::HostEvent::Kind::Drawn, clock)) << clock;
+        EXPECT_TRUE(heard(platform::HostEvent::Kind::Reshaped, clock)) << clock;
+    }
+
+    // The second clock given up, its drawing the third's no more: the others are still told of.
+    m_windows->stopWatching(second);
+    m_windows->stopWatchingDrawing(second);
+    m_windows->stopWatchingDrawing(third);
+    events.clear();
+    for (const std::uint32_t clock : { first, second, third }) {
+        m_client.fill(clock);
+        m_client.move(clock, 500, 100);
+    }
+    m_client.sync();
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    EXPECT_TRUE(heard(platform::HostEvent::Kind::Drawn, first));
+    EXPECT_TRUE(heard(platform::HostEvent::Kind::Reshaped, first));
+    EXPECT_FALSE(heard(platform::HostEvent::Kind::Drawn, second));
+    EXPECT_FALSE(heard(platform::HostEvent::Kind::Reshaped, second));
+    EXPECT_FALSE(heard(platform::HostEvent::Kind::Drawn, third));
+    EXPECT_TRUE(heard(platform::HostEvent::Kind::Reshaped, third));
+
+    events.clear();
+    for (const std::uint32_t clock : { first, second, third })
+        m_client.destroy(clock);
+    m_client.sync();
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    EXPECT_TRUE(sawGone(events, first));
+    EXPECT_FALSE(sawGone(events, second));
+    EXPECT_TRUE(sawGone(events, third));
+    m_client.destroy(holder);
+    m_client.sync();
+}
+
 TEST_F(X11Backend, WithoutADisplayEverythingIsEmpty)
 {
     const std::string display = std::getenv("DISPLAY");

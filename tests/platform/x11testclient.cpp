@@ -79,6 +79,22 @@ void X11TestClient::reparent(std::uint32_t window, std::uint32_t parent, int x, 
     xcb_reparent_window(m_connection, window, parent, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
 }
 
+void X11TestClient::move(std::uint32_t window, int x, int y)
+{
+    const std::uint32_t values[] = { static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y) };
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+}
+
+void X11TestClient::fill(std::uint32_t window)
+{
+    const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+    const std::uint32_t foreground = 0x00336699;
+    xcb_create_gc(m_connection, gc, window, XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t all { 0, 0, 0x7fff, 0x7fff };
+    xcb_poly_fill_rectangle(m_connection, window, gc, 1, &all);
+    xcb_free_gc(m_connection, gc);
+}
+
 void X11TestClient::map(std::uint32_t window)
 {
     xcb_map_window(m_connection, window);

@@ -38,6 +38,10 @@ public:
     // The window type a panel gives its windows (_NET_WM_WINDOW_TYPE_DOCK).
     void setDockType(std::uint32_t window);
     void reparent(std::uint32_t window, std::uint32_t parent, int x, int y);
+    // Moves the window, as a panel moves its clock.
+    void move(std::uint32_t window, int x, int y);
+    // Draws a filled rectangle over the whole window, as its owner draws it.
+    void fill(std::uint32_t window);
     void map(std::uint32_t window);
     void raise(std::uint32_t window);
     void destroy(std::uint32_t window);

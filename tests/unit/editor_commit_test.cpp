@@ -212,6 +212,40 @@ TEST_F(EditorCommitTest, OkCommitsAndCloses)
     EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, 14);
 }
 
+TEST_F(EditorCommitTest, ACommitReachesTheFaceOnEveryTaskbarAtOnce)
+{
+    native.monitors = { { 1024, 0, 2048, 768 } };
+    native.addTaskbar({ 964, 738, 1024, 768 });
+    native.addSecondaryBar({ 1024, 720, 2048, 768 });
+    // A saved picture of another colour: the commit puts the built-in one on every face.
+    QImage red(38, 17, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    skin::writePictureFile(dir.file(QStringLiteral("Data/Skinpic.pic")), red);
+    FrmSkins& form = openEditor();
+    const std::vector<mdlClock::ClockFace*> faces = session->frmMain.get()->faces();
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[1]->picScr().picture().pixelColor(0, 0), QColor(Qt::red));
+
+    const QString name = installedFont();
+    selectFont(form, name);
+    form.txtSize().setText(QStringLiteral("12"));
+    form.chkBold().setCheckState(Qt::Checked);
+    click(form.imgApply());
+    ASSERT_TRUE(messages.empty());
+    for (const mdlClock::ClockFace* face : faces) {
+        EXPECT_EQ(face->picScr().font().family(), name);
+        EXPECT_EQ(face->picScr().font().pointSizeF(), 12.0);
+        EXPECT_TRUE(face->picScr().font().bold());
+        EXPECT_EQ(face->picScr().foreColor(), QColor(0x99, 0x66, 0x33));
+        EXPECT_EQ(face->picScr().picture().convertToFormat(QImage::Format_RGB32),
+            skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
+    }
+    // Printed in it at the event loop's next turn, not at the next minute.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(faces[1]->picScr().printedText(), faces[0]->picScr().printedText());
+    EXPECT_EQ(faces[1]->picScr().grab().toImage(), faces[0]->picScr().grab().toImage());
+}
+
 TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
 {
     // A face showing a picture of its own shows that nothing reached it.

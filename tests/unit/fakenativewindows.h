@@ -2,6 +2,7 @@
 
 #include "platform/nativewindows.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,14 @@ public:
         return taskbar;
     }
 
+    // Another monitor's taskbar: no notification area, a Start button as high as the bar.
+    platform::WindowHandle addSecondaryBar(platform::ScreenRect window)
+    {
+        const auto taskbar = add(platform::kNullWindow, "Shell_SecondaryTrayWnd", window);
+        add(taskbar, "Start", { window.left, window.top, window.left + 48, window.bottom });
+        return taskbar;
+    }
+
     platform::WindowHandle findTopLevel(std::string_view className) override
     {
         return findChild(platform::kNullWindow, className);
@@ -65,6 +74,12 @@ public:
     {
         if (!windowExists(window))
             return std::nullopt;
+        // The monitor that holds the window's top-left corner, where there are several.
+        const platform::ScreenRect rect = m_windows.at(window).rect;
+        for (const platform::ScreenRect& other : monitors) {
+            if (rect.left >= other.left && rect.left < other.right && rect.top >= other.top && rect.top < other.bottom)
+                return other;
+        }
         return monitor;
     }
     void ownAsTopmostTool(platform::WindowHandle window, platform::WindowHandle owner) override
@@ -107,6 +122,22 @@ public:
         return platform::kNullWindow;
     }
 
+    // Every match, in the order they were added, none below another.
+    std::vector<platform::WindowHandle> findDescendants(platform::WindowHandle ancestor, std::string_view className) override
+    {
+        std::vector<platform::WindowHandle> found;
+        for (const auto& [handle, window] : m_windows) {
+            if (window.className != className || !isBelow(handle, ancestor))
+                continue;
+            const bool belowAnother = std::any_of(found.begin(), found.end(), [&](platform::WindowHandle match) {
+                return isBelow(handle, match);
+            });
+            if (!belowAnother)
+                found.push_back(handle);
+        }
+        return found;
+    }
+
     bool windowExists(platform::WindowHandle window) override { return m_windows.count(window) != 0; }
 
     int startHostWatch(platform::HostEventHandler handler) override
@@ -115,6 +146,7 @@ public:
         return -1;
     }
     void watchForEnd(platform::WindowHandle window) override { watched.push_back(window); }
+    void stopWatching(platform::WindowHandle window) override { unwatched.push_back(window); }
     bool readHostEvents() override { return false; }
     bool isErrorAbout(const void*, platform::WindowHandle) override { return false; }
 
@@ -144,6 +176,7 @@ public:
     std::vector<std::pair<platform::WindowHandle, std::string>> searches;
     std::string typed;
     std::vector<platform::WindowHandle> watched;
+    std::vector<platform::WindowHandle> unwatched;
     platform::WindowHandle systemTray = platform::kNullWindow;
     struct DockRequest {
         platform::WindowHandle tray, icon;
@@ -151,6 +184,7 @@ public:
     };
     std::vector<DockRequest> dockRequests;
     platform::ScreenRect monitor { 0, 0, 1024, 768 };
+    std::vector<platform::ScreenRect> monitors; // beside the first one
     std::map<platform::WindowHandle, platform::WindowHandle> owners;
     std::vector<platform::WindowHandle> raised;
     std::map<platform::WindowHandle, platform::ScreenRect> placed;

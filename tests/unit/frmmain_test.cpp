@@ -3,6 +3,8 @@
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
 #include "clock/wallclocktimer.h"
+#include "menu/frmmenu.h"
+#include "menu/menuplacement.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/failure.h"
@@ -11,7 +13,9 @@
 #include "fakenativewindows.h"
 #include "testappdir.h"
 
+#include <QCursor>
 #include <QDateTime>
+#include <QPointer>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -468,6 +472,159 @@ TEST_F(FrmMainTest, ATaskbarWithinTheWaitIsNothingToTellOf)
     docked.frmMain.load();
     QTest::qWait(300);
     EXPECT_EQ(told, 0);
+}
+
+// Three monitors side by side: the primary taskbar with its clock window, and the other two
+// monitors' taskbars, which have none.
+class FrmMainFacesTest : public FrmMainTest {
+protected:
+    void SetUp() override
+    {
+        FrmMainTest::SetUp();
+        native.monitors = { { 1024, 0, 2048, 768 }, { 2048, 0, 3072, 768 } };
+        clock = native.addTaskbar({ 964, 738, 1024, 768 });
+        second = native.addSecondaryBar({ 1024, 720, 2048, 768 });
+        third = native.addSecondaryBar({ 2048, 720, 3072, 768 });
+    }
+
+    static std::vector<mdlClock::Host> hostsOf(const FrmMain& form)
+    {
+        std::vector<mdlClock::Host> hosts;
+        for (const mdlClock::ClockFace* face : form.faces())
+            hosts.push_back(face->host());
+        return hosts;
+    }
+
+    platform::WindowHandle clock = platform::kNullWindow, second = platform::kNullWindow, third = platform::kNullWindow;
+};
+
+using mdlClock::Host;
+using mdlClock::HostKind;
+
+TEST_F(FrmMainFacesTest, EveryTaskbarGetsAFaceInTheStyleAndOneTickChangesThemAll)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    const std::vector<mdlClock::ClockFace*> faces = form->faces();
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_EQ(faces[0], form);
+    EXPECT_EQ(hostsOf(*form),
+        (std::vector<Host> { { HostKind::TaskbarClock, clock }, { HostKind::TaskbarBar, second }, { HostKind::TaskbarBar, third } }));
+    EXPECT_EQ(form->size(), QSize(58, 28));
+    // Each at its own bar's right end: 88 x 48 less 5.
+    EXPECT_EQ(faces[1]->clockRect(), (platform::ScreenRect { 1955, 720, 2043, 768 }));
+    EXPECT_EQ(faces[2]->clockRect(), (platform::ScreenRect { 2979, 720, 3067, 768 }));
+    for (const mdlClock::ClockFace* face : { faces[1], faces[2] }) {
+        EXPECT_EQ(face->size(), QSize(84, 44));
+        EXPECT_EQ(native.owners[platform::WindowHandle(face->winId())], face->dockedInto());
+    }
+    for (const mdlClock::ClockFace* face : faces) {
+        EXPECT_TRUE(face->isVisible());
+        EXPECT_EQ(face->picScr().font().family(), QStringLiteral("Courier New"));
+        EXPECT_TRUE(face->picScr().font().bold());
+        EXPECT_EQ(face->picScr().foreColor(), QColor(255, 0, 0));
+        EXPECT_EQ(face->picScr().toolTip(), QStringLiteral("10:02:05"));
+        EXPECT_EQ(face->picScr().printedText(), QStringList { QStringLiteral("10:02") });
+        // One timer for them all: the first face's.
+        EXPECT_EQ(face->findChildren<mdlClock::WallClockTimer*>().size(), face == form ? 1 : 0);
+    }
+
+    time.setNow(1'709'287'380'002);
+    time.setTimeText(QStringLiteral("10:03:00"));
+    emit time.due();
+    for (const mdlClock::ClockFace* face : faces) {
+        EXPECT_EQ(face->picScr().printedText(), QStringList { QStringLiteral("10:03") });
+        EXPECT_EQ(face->picScr().toolTip(), QStringLiteral("10:03:00"));
+    }
+    EXPECT_EQ(time.wakeUpAskedFor(), 1'709'287'440'000);
+}
+
+TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    ASSERT_EQ(form->faces().size(), 3u);
+    const QPointer<mdlClock::ClockFace> secondFace = form->faces()[1];
+    mdlClock::ClockFace* thirdFace = form->faces()[2];
+    const WId thirdWindow = thirdFace->winId();
+
+    native.remove(second);
+    native.report(platform::HostEvent::Kind::WindowGone, second);
+    EXPECT_TRUE(secondFace.isNull());
+    EXPECT_EQ(form->faces(), (std::vector<mdlClock::ClockFace*> { form, thirdFace }));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(thirdFace->isVisible());
+    EXPECT_EQ(thirdFace->winId(), thirdWindow);
+
+    // The monitor is plugged in again: its new taskbar gets a face of the same style.
+    const auto again = native.addSecondaryBar({ 1024, 720, 2048, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    ASSERT_EQ(form->faces().size(), 3u);
+    mdlClock::ClockFace* back = form->faces()[2];
+    EXPECT_EQ(back->host(), (Host { HostKind::TaskbarBar, again }));
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(back->picScr().font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(back->picScr().printedText(), QStringList { QStringLiteral("10:02") });
+    EXPECT_EQ(thirdFace->winId(), thirdWindow);
+
+    // The primary taskbar ends, the others stay: its face waits, theirs are left alone.
+    native.remove(native.findTopLevel("Shell_TrayWnd"));
+    native.report(platform::HostEvent::Kind::WindowGone, clock);
+    EXPECT_EQ(hostsOf(*form),
+        (std::vector<Host> { {}, { HostKind::TaskbarBar, third }, { HostKind::TaskbarBar, again } }));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(thirdFace->isVisible());
+    EXPECT_TRUE(back->isVisible());
+
+    const auto newClock = native.addTaskbar({ 964, 738, 1024, 768 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(hostsOf(*form),
+        (std::vector<Host> { { HostKind::TaskbarClock, newClock }, { HostKind::TaskbarBar, third }, { HostKind::TaskbarBar, again } }));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(thirdFace->winId(), thirdWindow);
+}
+
+TEST_F(FrmMainFacesTest, AStyleOnTheFirstFaceReachesEveryFace)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    QImage picture(38, 17, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    // As the editor's commit does: the picture, then the style through ApplySkinFont.
+    form->picScr().setPicture(picture);
+    form->picScr().setForeColor(QColor(0, 255, 0));
+    QFont bigger = form->picScr().font();
+    bigger.setPointSizeF(14);
+    form->picScr().setFont(bigger);
+    QCoreApplication::processEvents();
+    for (const mdlClock::ClockFace* face : form->faces()) {
+        EXPECT_EQ(face->picScr().picture(), picture);
+        EXPECT_EQ(face->picScr().foreColor(), QColor(0, 255, 0));
+        EXPECT_EQ(face->picScr().font().pointSizeF(), 14.0);
+        EXPECT_EQ(face->picScr().printedText(), QStringList { QStringLiteral("10:02") });
+    }
+}
+
+TEST_F(FrmMainFacesTest, AClickOnAnotherFaceOpensTheOneMenuByIt)
+{
+    Session session(environment());
+    session.frmMain.load();
+    mdlClock::ClockFace* face = session.frmMain.get()->faces()[2];
+    // The offscreen platform has one screen: the face is put where the menu has room above it.
+    face->move(500, 400);
+    const QPoint pointer = face->mapToGlobal(QPoint(40, 20));
+    QCursor::setPos(pointer);
+    QTest::mouseClick(face, Qt::RightButton, {}, QPoint(40, 20));
+    ASSERT_TRUE(session.frmMenu.isLoaded());
+    const QRect menu = session.frmMenu.get()->geometry();
+    // Above the pointer on that face, its last column one left of it.
+    EXPECT_EQ(menu.bottom() + 1 + menu::kGapAbovePointer, pointer.y());
+    EXPECT_EQ(menu.right() + 1, pointer.x());
+    session.frmMenu.unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(FrmMainTest, AMissingPictureStopsTheStartUp)

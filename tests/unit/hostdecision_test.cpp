@@ -135,6 +135,104 @@ TEST(HostDecision, MovesOnlyToAPreferredHost)
     EXPECT_FALSE(mdlClock::isBetterHost(applet, clock));
 }
 
+TEST(HostDecision, EveryTaskbarAndEveryMateClockGetsAFaceATrayOnlyWhereNoneIs)
+{
+    constexpr platform::WindowHandle kSecond = 0x1000A1, kThird = 0x1000B2, kApplet2 = 0x1000C3;
+    struct Case {
+        const char* what;
+        mdlClock::HostSearch search;
+        std::vector<Host> hosts;
+    };
+    const Case cases[] = {
+        { "nothing", {}, {} },
+        { "the taskbar's clock and two other monitors' taskbars",
+            { .taskbarClock = kClock, .secondaryBars = { kSecond, kThird } },
+            { { HostKind::TaskbarClock, kClock }, { HostKind::TaskbarBar, kSecond }, { HostKind::TaskbarBar, kThird } } },
+        { "Windows 11's bar and another monitor's", { .taskbarBar = kBar, .secondaryBars = { kSecond } },
+            { { HostKind::TaskbarBar, kBar }, { HostKind::TaskbarBar, kSecond } } },
+        // The primary taskbar ended while the others stay (the shell restarts it).
+        { "only another monitor's taskbar", { .secondaryBars = { kSecond } }, { { HostKind::TaskbarBar, kSecond } } },
+        { "two MATE panels with clocks", { .clockApplet = kApplet, .moreClockApplets = { kApplet2 } },
+            { { HostKind::ClockApplet, kApplet }, { HostKind::ClockApplet, kApplet2 } } },
+        { "a tray alone", { .systemTray = kTray }, { { HostKind::Tray, kTray } } },
+        { "MATE's clocks beside their tray", { .clockApplet = kApplet, .systemTray = kTray, .moreClockApplets = { kApplet2 } },
+            { { HostKind::ClockApplet, kApplet }, { HostKind::ClockApplet, kApplet2 } } },
+        { "another monitor's taskbar beside a tray", { .systemTray = kTray, .secondaryBars = { kSecond } },
+            { { HostKind::TaskbarBar, kSecond } } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mdlClock::chooseHosts(c.search), c.hosts) << c.what;
+}
+
+TEST(HostDecision, ASearchAddsAFaceForEachHostWithoutOneAndKeepsTheOthers)
+{
+    constexpr platform::WindowHandle kSecond = 0x1000A1, kThird = 0x1000B2, kApplet2 = 0x1000C3, kTray2 = 0x1000D4;
+    const Host clock { HostKind::TaskbarClock, kClock };
+    const Host second { HostKind::TaskbarBar, kSecond };
+    const Host third { HostKind::TaskbarBar, kThird };
+    const Host applet { HostKind::ClockApplet, kApplet };
+    const Host applet2 { HostKind::ClockApplet, kApplet2 };
+    const Host tray { HostKind::Tray, kTray };
+    struct Case {
+        const char* what;
+        std::vector<Host> faces;
+        mdlClock::HostSearch search;
+        std::vector<Host> left;
+        std::vector<Host> added;
+    };
+    const Case cases[] = {
+        { "the start-up, three taskbars", {}, { .taskbarClock = kClock, .secondaryBars = { kSecond, kThird } }, {},
+            { clock, second, third } },
+        { "all have faces: nothing changes", { clock, second, third },
+            { .taskbarClock = kClock, .secondaryBars = { kSecond, kThird } }, {}, {} },
+        { "a monitor plugged in", { clock, second }, { .taskbarClock = kClock, .secondaryBars = { kSecond, kThird } },
+            {}, { third } },
+        // Its face went with it at its end; the search finds it no more.
+        { "a monitor's taskbar gone", { clock, third }, { .taskbarClock = kClock, .secondaryBars = { kThird } }, {}, {} },
+        { "that taskbar back", { clock, third }, { .taskbarClock = kClock, .secondaryBars = { kSecond, kThird } }, {},
+            { second } },
+        { "the primary taskbar gone, the others stay", { {}, second, third }, { .secondaryBars = { kSecond, kThird } },
+            {}, {} },
+        { "the primary taskbar back", { {}, second, third },
+            { .taskbarClock = kClock, .secondaryBars = { kSecond, kThird } }, {}, { clock } },
+        { "a second MATE panel with a clock", { applet }, { .clockApplet = kApplet, .moreClockApplets = { kApplet2 } },
+            {}, { applet2 } },
+        // The first panel ended: the second one's face stays where it is, nothing new comes.
+        { "the first MATE panel gone", { {}, applet2 }, { .clockApplet = kApplet2 }, {}, {} },
+        { "in a tray, a clock comes", { tray }, { .clockApplet = kApplet, .systemTray = kTray }, { tray }, { applet } },
+        { "in a tray, it is still the one", { tray }, { .systemTray = kTray }, {}, {} },
+        { "in a tray, another one owns the selection before this one has gone", { tray }, { .systemTray = kTray2 },
+            {}, {} },
+    };
+    for (const Case& c : cases) {
+        const mdlClock::FacesChange change = mdlClock::changeFaces(c.faces, c.search);
+        EXPECT_EQ(change.left, c.left) << c.what;
+        EXPECT_EQ(change.added, c.added) << c.what;
+    }
+}
+
+TEST(HostDecision, TheWindowSystemIsSearchedWhereAHostMayHaveComeOrAFaceWaits)
+{
+    struct Case {
+        const char* what;
+        HostEvent event;
+        bool aFaceLeftOrWaits;
+        bool search;
+    };
+    const Case cases[] = {
+        { "new windows, every face docked: another monitor's taskbar may be among them", { Kind::WindowsAppeared, 0 },
+            false, true },
+        { "a host gone", { Kind::WindowGone, kClock }, true, true },
+        { "some other window gone", { Kind::WindowGone, kOther }, false, false },
+        { "a clock reshaped", { Kind::Reshaped, kClock }, false, false },
+        { "a clock drawn", { Kind::Drawn, kClock }, false, false },
+        { "a tray announced, every face docked", { Kind::TrayAnnounced, kTray }, false, false },
+        { "a tray announced while a face waits", { Kind::TrayAnnounced, kTray }, true, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mdlClock::searchAfter(c.event, c.aFaceLeftOrWaits), c.search) << c.what;
+}
+
 TEST(HostDecision, TellsOfWaitingOnceInTheLifeOfTheProcess)
 {
     mdlClock::HostDecision decision;

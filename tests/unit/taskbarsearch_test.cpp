@@ -124,6 +124,68 @@ TEST(TaskbarSearch, TheTaskbarIsToldByItsChildrenNotByBeingFirst)
     }
 }
 
+TEST(TaskbarSearch, EveryOtherMonitorsTaskbarIsFoundBesideThePrimaryOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> topLevels;
+        std::size_t secondaries;
+    };
+    const Case cases[] = {
+        { "one monitor", { "Shell_TrayWnd" }, 0 },
+        { "three monitors", { "Shell_TrayWnd", "Shell_SecondaryTrayWnd", "Shell_SecondaryTrayWnd" }, 2 },
+        { "the primary taskbar gone, another monitor's left", { "Shell_SecondaryTrayWnd" }, 1 },
+        { "other programs' windows", { "Shell_TrayWnd", "Notepad", "Shell_SecondaryTrayWndX" }, 0 },
+    };
+    for (const Case& c : cases) {
+        FakeNativeWindows native;
+        std::vector<platform::WindowHandle> expected;
+        for (const char* name : c.topLevels) {
+            const auto window = native.add(platform::kNullWindow, name, { 0, 720, 1024, 768 });
+            if (std::string_view(name) == "Shell_SecondaryTrayWnd")
+                expected.push_back(window);
+        }
+        // A secondary taskbar's own children are no taskbars of their own.
+        if (!expected.empty())
+            native.add(expected.front(), "Shell_SecondaryTrayWnd", { 0, 720, 48, 768 });
+        EXPECT_EQ(mdlClock::findSecondaryTaskbars(native), expected) << c.what;
+        EXPECT_EQ(expected.size(), c.secondaries) << c.what;
+    }
+}
+
+// Another monitor's taskbar has no clock window: its clock's place is Windows 11's, at its own
+// right end, in the scale of its own monitor.
+TEST(TaskbarSearch, ASecondaryTaskbarsClockLiesAtItsRightEndInItsMonitorsScale)
+{
+    struct Case {
+        const char* what;
+        ScreenRect window;
+        std::optional<ScreenRect> start;
+        double scale;
+        ScreenRect place;
+    };
+    const Case cases[] = {
+        { "48 at 100 %, right of the primary monitor", { 1024, 720, 2048, 768 }, ScreenRect { 1024, 720, 1072, 768 }, 1,
+            { 1955, 720, 2043, 768 } },
+        { "48 at 100 %, no Start button: the whole window", { 1024, 720, 2048, 768 }, std::nullopt, 1,
+            { 1955, 720, 2043, 768 } },
+        { "left of the primary monitor", { -1280, 976, 0, 1024 }, ScreenRect { -1280, 976, -1232, 1024 }, 1,
+            { -93, 976, -5, 1024 } },
+        // 72 device pixels at 150 %: the default taskbar there, b = 36.
+        { "72 at 150 %", { 1024, 1368, 3584, 1440 }, ScreenRect { 1024, 1368, 1096, 1440 }, 1.5,
+            { 3444, 1368, 3576, 1440 } },
+        { "96 at 200 %", { 1024, 1344, 3072, 1440 }, ScreenRect { 1024, 1344, 1120, 1440 }, 2, { 2886, 1344, 3062, 1440 } },
+    };
+    for (const Case& c : cases) {
+        FakeNativeWindows native;
+        native.monitor = { c.window.left, c.window.bottom - 1440, c.window.right, c.window.bottom };
+        const auto bar = native.add(platform::kNullWindow, "Shell_SecondaryTrayWnd", c.window);
+        if (c.start)
+            native.add(bar, "Start", *c.start);
+        EXPECT_EQ(mdlClock::findBarClockPlace(native, bar, c.scale), c.place) << c.what;
+    }
+}
+
 TEST(TaskbarSearch, TheClocksPlaceComesFromTheStartButtonsHeightAtTheOuterEdge)
 {
     struct Case {

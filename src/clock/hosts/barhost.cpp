@@ -1,7 +1,7 @@
 #include "clock/hosts/barhost.h"
 
 #include "clock/docking.h"
-#include "clock/frmmain.h"
+#include "clock/clockface.h"
 #include "clock/hostwatch.h"
 #include "clock/taskbarsearch.h"
 #include "toolkit/screens.h"
@@ -10,9 +10,9 @@ namespace mdlClock {
 
 void BarHost::attach(Settle)
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     form.plainWindow();
-    form.m_hostWatch->watchForEnd(host().window);
+    form.watch().watchForEnd(host().window);
     form.setVisible(false);
     if (!DockOverBar(form, form.native(), host().window, form.m_clockRect)) {
         // Gone between the search and now: the next taskbar announces itself, and a full-screen
@@ -30,7 +30,7 @@ void BarHost::attach(Settle)
 
 bool BarHost::refit(platform::WindowHandle)
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     platform::NativeWindows& native = form.native();
     // The bar moved, changed its size or its scale: the place is worked out anew.
     const auto place = findBarClockPlace(native, host().window, scaleAtBar(native, host().window));
@@ -62,16 +62,16 @@ void BarHost::uncover()
 
 void BarHost::showBackdropAndFace()
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     form.syncWithDisplay();
     form.CopyDesktop();
-    form.tmrTime_Timer();
+    form.printNow();
     showOverBar();
 }
 
 void BarHost::showOverBar()
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     const auto own = platform::WindowHandle(form.winId());
     // In the topmost band before it shows; the owner once more after: the toolkit sets a
     // window's owner anew as it shows it, to none, knowing nothing of another program's.

@@ -1,7 +1,7 @@
 #include "clock/hosts/clockwindowhost.h"
 
 #include "clock/docking.h"
-#include "clock/frmmain.h"
+#include "clock/clockface.h"
 #include "clock/hostwatch.h"
 #include "toolkit/screens.h"
 
@@ -12,20 +12,20 @@ namespace mdlClock {
 
 void ClockWindowHost::attach(Settle settle)
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     form.plainWindow();
-    form.m_hostWatch->watchForEnd(host().window);
+    form.watch().watchForEnd(host().window);
     form.m_hostWindow = DockInTray(form, form.native(), host().window, form.m_clockRect);
     form.placeFace(toolkit::screenAtNative(QPoint(form.m_clockRect.left, form.m_clockRect.top)));
     form.setVisible(false);
     // Heard of from before the copy on, so that no drawing of the clock's is missed.
     form.m_clockDrawn->stop();
     form.m_clockQuiet->stop();
-    const bool drawingTold = settle == Settle::Yes && holdsClock() && form.m_hostWatch->watchDrawing(host().window);
+    const bool drawingTold = settle == Settle::Yes && holdsClock() && form.watch().watchDrawing(host().window);
     form.syncWithDisplay();
     form.CopyDesktop();
     // The first print: the face shows the time from its first paint on.
-    form.tmrTime_Timer();
+    form.printNow();
 #ifdef Q_OS_WIN
     // With no host yet the window is 0 pixels high, which X cannot show at all but Qt's
     // Windows platform turns into 160: it would stand at the screen's corner until a host
@@ -43,7 +43,7 @@ void ClockWindowHost::attach(Settle settle)
 
 bool ClockWindowHost::refit(platform::WindowHandle)
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     const std::optional<platform::ScreenRect> rect = form.native().windowRect(host().window);
     const auto size = [](const platform::ScreenRect& r) { return QSize(r.right - r.left, r.bottom - r.top); };
     // A clock that grew past any clock's size is given up like one that ended.
@@ -56,7 +56,7 @@ bool ClockWindowHost::refit(platform::WindowHandle)
 
 void ClockWindowHost::copyBackdrop()
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     // The clock window is asked anew: a panel that slides into place moves it without telling.
     form.backdropFromClock(form.native().windowRect(host().window).value_or(form.m_clockRect), false);
 }

@@ -6,7 +6,7 @@
 
 namespace mdlClock {
 
-std::unique_ptr<FaceHost> makeFaceHost(const Host& host, FrmMain& face)
+std::unique_ptr<FaceHost> makeFaceHost(const Host& host, ClockFace& face)
 {
     switch (host.kind) {
     case HostKind::TaskbarClock:

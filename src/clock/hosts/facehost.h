@@ -1,17 +1,17 @@
 #pragma once
 
-// Where the clock window shows its face: one small unit for each kind of host, behind one
-// interface, made by one factory from the host that the host decision chose. The clock window
-// carries out what is common to every host and leaves the rest to its host unit.
+// Where a face shows: one small unit for each kind of host, behind one interface, made by one
+// factory from the host that the host decision chose. The face carries out what is common to
+// every host and leaves the rest to its host unit.
 
 #include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
 #include <memory>
 
-class FrmMain;
-
 namespace mdlClock {
+
+class ClockFace;
 
 // Whether the face waits for a clock that appeared just now to draw itself before the backdrop
 // is taken for good (a restarted panel's clock draws black first).
@@ -19,7 +19,7 @@ enum class Settle { No, Yes };
 
 class FaceHost {
 public:
-    FaceHost(const Host& host, FrmMain& face) : m_host(host), m_face(face) { }
+    FaceHost(const Host& host, ClockFace& face) : m_host(host), m_face(face) { }
     virtual ~FaceHost() = default;
     FaceHost(const FaceHost&) = delete;
     FaceHost& operator=(const FaceHost&) = delete;
@@ -44,14 +44,14 @@ public:
     virtual void detached(platform::WindowHandle) { }
 
 protected:
-    FrmMain& face() const { return m_face; }
+    ClockFace& face() const { return m_face; }
 
 private:
     Host m_host;
-    FrmMain& m_face;
+    ClockFace& m_face;
 };
 
 // The unit for the host the decision chose; None gives the unit of a face that waits.
-std::unique_ptr<FaceHost> makeFaceHost(const Host& host, FrmMain& face);
+std::unique_ptr<FaceHost> makeFaceHost(const Host& host, ClockFace& face);
 
 } // namespace mdlClock

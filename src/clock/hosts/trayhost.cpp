@@ -1,7 +1,7 @@
 #include "clock/hosts/trayhost.h"
 
 #include "clock/docksize.h"
-#include "clock/frmmain.h"
+#include "clock/clockface.h"
 #include "clock/hostwatch.h"
 #include "clock/backdrop.h"
 #include "toolkit/screens.h"
@@ -12,7 +12,7 @@
 
 namespace mdlClock {
 
-TrayHost::TrayHost(const Host& host, FrmMain& face)
+TrayHost::TrayHost(const Host& host, ClockFace& face)
     : FaceHost(host, face)
 {
     // A tray lays out, and may size the icon, within moments after it took the window in.
@@ -28,9 +28,9 @@ bool TrayHost::exists(platform::NativeWindows& native) const
 
 void TrayHost::attach(Settle)
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     platform::NativeWindows& native = form.native();
-    form.m_hostWatch->watchForEnd(host().window);
+    form.watch().watchForEnd(host().window);
     // The tray's visual: 32-bit where the tray asks for it (it draws the icon over its own
     // background), otherwise the default one, which shows the tray's background through the
     // parent-relative background of the window until the face is shown.
@@ -62,7 +62,7 @@ void TrayHost::attach(Settle)
     // The window is watched and described to the tray over the backend's own connections,
     // which must find it made: the toolkit's request to make it may not have been carried out.
     form.syncWithDisplay();
-    form.m_hostWatch->watchForEnd(m_icon);
+    form.watch().watchForEnd(m_icon);
     native.requestTrayDock(host().window, m_icon, wanted.width, wanted.height, !alpha);
 }
 
@@ -74,7 +74,7 @@ void TrayHost::embedded(platform::WindowHandle window)
 
 void TrayHost::showInTray()
 {
-    FrmMain& form = face();
+    ClockFace& form = face();
     if (m_icon == platform::kNullWindow)
         return;
     std::optional<platform::ScreenRect> placed = form.native().windowRect(m_icon);
@@ -123,7 +123,7 @@ void TrayHost::detached(platform::WindowHandle own)
     m_placed.stop();
     // The backend's icon window goes after ours, which lay inside it.
     if (m_icon != platform::kNullWindow && m_icon != own) {
-        face().m_hostWatch->forgetDestroyed(m_icon);
+        face().watch().forgetDestroyed(m_icon);
         face().native().destroyTrayIconWindow(m_icon);
     }
     m_icon = platform::kNullWindow;

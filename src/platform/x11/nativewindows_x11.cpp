@@ -113,22 +113,13 @@ public:
 
     WindowHandle findDescendant(WindowHandle ancestor, std::string_view className) override
     {
-        if (m_root == XCB_WINDOW_NONE)
-            return kNullWindow;
-        // Level by level, each level top first: the shallowest match wins.
-        std::vector<xcb_window_t> level = childrenTopFirst(
-            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
-        while (!level.empty()) {
-            std::vector<xcb_window_t> next;
-            for (xcb_window_t window : level) {
-                if (hasClass(window, className) && isViewable(window))
-                    return window;
-                std::vector<xcb_window_t> below = childrenTopFirst(window);
-                next.insert(next.end(), below.begin(), below.end());
-            }
-            level = std::move(next);
-        }
-        return kNullWindow;
+        const std::vector<WindowHandle> found = descendants(ancestor, className, true);
+        return found.empty() ? kNullWindow : found.front();
+    }
+
+    std::vector<WindowHandle> findDescendants(WindowHandle ancestor, std::string_view className) override
+    {
+        return descendants(ancestor, className, false);
     }
 
     bool windowExists(WindowHandle handle) override
@@ -170,31 +161,45 @@ public:
         xcb_flush(m_watch);
     }
 
+    void stopWatching(WindowHandle handle) override
+    {
+        const auto window = static_cast<xcb_window_t>(handle);
+        const auto it = m_masks.find(window);
+        if (m_watch == nullptr || window == m_root || it == m_masks.end()
+            || (it->second & XCB_EVENT_MASK_STRUCTURE_NOTIFY) == 0)
+            return;
+        // A panel's window keeps what the panel's watch selected on it.
+        it->second &= ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        xcb_change_window_attributes(m_watch, window, XCB_CW_EVENT_MASK, &it->second);
+        xcb_flush(m_watch);
+    }
+
     bool watchDrawing(WindowHandle handle) override
     {
         if (m_watch == nullptr || handle == kNullWindow || m_damageEvent < 0)
             return false;
-        stopWatchingDrawing();
-        m_damage = xcb_generate_id(m_watch);
-        m_damaged = static_cast<xcb_window_t>(handle);
-        xcb_damage_create(m_watch, m_damage, m_damaged, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        stopWatchingDrawing(handle);
+        const auto window = static_cast<xcb_window_t>(handle);
+        const xcb_damage_damage_t damage = xcb_generate_id(m_watch);
+        m_damages[window] = damage;
+        xcb_damage_create(m_watch, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         // A window just made may show what its memory held where its owner has not drawn yet:
         // its background, and its owner's drawing of all of it, are asked for, and so for the
         // windows inside it.
-        clearWithin(m_damaged, 0);
+        clearWithin(window, 0);
         xcb_flush(m_watch);
         return true;
     }
 
-    void stopWatchingDrawing() override
+    void stopWatchingDrawing(WindowHandle handle) override
     {
-        if (m_damage == XCB_NONE)
+        const auto it = m_damages.find(static_cast<xcb_window_t>(handle));
+        if (it == m_damages.end())
             return;
         // Gone already where its window was destroyed; the error that gives is of no matter.
-        xcb_damage_destroy(m_watch, m_damage);
+        xcb_damage_destroy(m_watch, it->second);
         xcb_flush(m_watch);
-        m_damage = XCB_NONE;
-        m_damaged = XCB_WINDOW_NONE;
+        m_damages.erase(it);
     }
 
     bool readHostEvents() override
@@ -449,11 +454,14 @@ private:
     {
         if (m_damageEvent >= 0 && (event.response_type & 0x7f) == m_damageEvent) {
             const auto& notify = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
-            if (m_damage == XCB_NONE || notify.damage != m_damage)
+            const auto it = m_damages.find(notify.drawable);
+            if (it == m_damages.end() || notify.damage != it->second)
                 return std::nullopt;
-            // Emptied, so that the next drawing is told of again.
-            xcb_damage_subtract(m_watch, m_damage, XCB_NONE, XCB_NONE);
-            return HostEvent { HostEvent::Kind::Drawn, m_damaged };
+            // Emptied, so that the next drawing is told of again: at once, not with whatever
+            // request goes next.
+            xcb_damage_subtract(m_watch, it->second, XCB_NONE, XCB_NONE);
+            xcb_flush(m_watch);
+            return HostEvent { HostEvent::Kind::Drawn, it->first };
         }
         switch (event.response_type & 0x7f) {
         case 0: {
@@ -471,7 +479,7 @@ private:
                 watchPanelChild(map.event, map.window);
             else
                 return std::nullopt;
-            return HostEvent { HostEvent::Kind::WindowsAppeared, kNullWindow };
+            return HostEvent { HostEvent::Kind::WindowsAppeared, map.window };
         }
         case XCB_CREATE_NOTIFY: {
             const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
@@ -508,6 +516,7 @@ private:
             const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
             m_panelWindows.erase(window);
             m_masks.erase(window);
+            m_damages.erase(window);
             return HostEvent { HostEvent::Kind::WindowGone, window };
         }
         default:
@@ -582,6 +591,33 @@ private:
             m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
             nullptr));
         return reply && reply->type != XCB_ATOM_NONE;
+    }
+
+    // The viewable windows of the class below ancestor (the root for the null handle), level by
+    // level, each level top first, so that the shallowest match comes first; nothing below a
+    // match counts. Only the first one when firstOnly.
+    std::vector<WindowHandle> descendants(WindowHandle ancestor, std::string_view className, bool firstOnly)
+    {
+        std::vector<WindowHandle> found;
+        if (m_root == XCB_WINDOW_NONE)
+            return found;
+        std::vector<xcb_window_t> level = childrenTopFirst(
+            ancestor == kNullWindow ? m_root : static_cast<xcb_window_t>(ancestor));
+        while (!level.empty()) {
+            std::vector<xcb_window_t> next;
+            for (xcb_window_t window : level) {
+                if (hasClass(window, className) && isViewable(window)) {
+                    found.push_back(window);
+                    if (firstOnly)
+                        return found;
+                    continue;
+                }
+                std::vector<xcb_window_t> below = childrenTopFirst(window);
+                next.insert(next.end(), below.begin(), below.end());
+            }
+            level = std::move(next);
+        }
+        return found;
     }
 
     // The clients of the class among the top-level windows, topmost first; only the first one
@@ -672,8 +708,7 @@ private:
     std::unordered_map<xcb_window_t, std::uint32_t> m_masks; // what the watch selected on each window
     std::unordered_map<xcb_window_t, int> m_panelWindows; // the watched panel windows, by depth
     int m_damageEvent = -1; // the response type of a damage notice on the watch connection
-    xcb_damage_damage_t m_damage = XCB_NONE;
-    xcb_window_t m_damaged = XCB_WINDOW_NONE;
+    std::unordered_map<xcb_window_t, xcb_damage_damage_t> m_damages; // the windows watched for drawing
 };
 
 } // namespace
