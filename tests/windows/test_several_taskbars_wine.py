@@ -78,6 +78,7 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
 
     def test_a_secondary_taskbar_destroyed_takes_its_face_and_made_again_brings_it_back(self):
         primary, first, second = self.faces()
+        other_bar = self.fixture.secondaries[1]
         self.fixture.destroy_secondary(1)
         wait_until(lambda: not [w for w in wd.find(title="Form1", visible=True) if w.handle == first.handle],
                    5, "the face stayed without its taskbar")
@@ -89,7 +90,7 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
                          "no taskbar made again")
         back = self.face_of(bar, timeout=5)
         self.assert_shows(back, base.FaceOnScreen.FACE_BLUE)
-        self.assertEqual([face.handle for face in (self.face_of(self.fixture.taskbar, 1), self.face_of(second, 1))],
+        self.assertEqual([self.face_of(bar, 1).handle for bar in (self.fixture.taskbar, other_bar)],
                          [primary.handle, second.handle])
         self.assertTrue(self.trayface.running)
 
@@ -114,6 +115,8 @@ class ACommitReachesEveryFace(SeveralTaskbars):
     """The face picture starts green; the editor's OK puts the built-in blue picture on every face."""
 
     def prepare(self):
+        # A face the prefix has (the package's Arial is not there), white and italic as shipped.
+        self.app.data("Skinfont.dat").write_bytes(base.record(b"DejaVu Sans", 9, 0xFFFFFF, False, True))
         subprocess.run(["convert", "-size", "38x17", f"xc:rgb{GREEN}", f"bmp3:{self.app.data('Skinpic.pic')}"],
                        check=True, timeout=30)
 
