@@ -351,7 +351,7 @@ class Bench:
     # -- rounds --------------------------------------------------------------------------------
 
     def run_round(self, number: int) -> list:
-        round_dir = Path(self.temp.name) / f"round{number}"
+        round_dir = Path(self.temp.name) / f"faces{self.faces}-round{number}"
         round_dir.mkdir()
         app = round_dir / "trayface"
         shutil.copytree(self.exe_build / "dist" / "trayface", app)
