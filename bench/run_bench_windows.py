@@ -217,6 +217,8 @@ class ThreeMonitors:
     of the tests has them (tests/windows/run.sh): a nested Xephyr with three screens and Xinerama
     on an Xvfb of their size, since Xvfb's own Xinerama puts every screen at the origin."""
 
+    DESCRIPTION = "three monitors of 1024x768x24 (Xephyr with Xinerama on Xvfb)"
+
     def __init__(self):
         self.host = harness.VirtualDisplay(width=3 * 1024, height=768)
         self.process: Optional[subprocess.Popen] = None
@@ -410,7 +412,7 @@ class Bench:
         return run_bench.run_rounds(self.run_round, self.args.rounds, self.args.rest)
 
 
-def describe_machine(rounds: int, rest: float, wine: Wine) -> str:
+def describe_machine(rounds: int, rest: float, wine: Wine, screens: str = "Xvfb 1024x768x24") -> str:
     version = subprocess.run([wine.loader, "--version"], capture_output=True, text=True, env=wine.env).stdout.strip()
     model = ""
     try:
@@ -419,7 +421,7 @@ def describe_machine(rounds: int, rest: float, wine: Wine) -> str:
     except (OSError, StopIteration):
         pass
     return (f"{datetime.datetime.now().astimezone():%Y-%m-%d %H:%M %Z}; {model}, {os.cpu_count()} CPUs; "
-            f"Linux {platform.release()}; {version}; Xvfb 1024x768x24; medians of {rounds} round(s), "
+            f"Linux {platform.release()}; {version}; {screens}; medians of {rounds} round(s), "
             f"{rest:g} s at rest")
 
 
@@ -448,7 +450,8 @@ def main() -> int:
         for faces in args.faces:
             bench.faces = faces
             results[faces] = bench.run()
-        machine = describe_machine(args.rounds, args.rest, bench.wine)
+        machine = describe_machine(args.rounds, args.rest, bench.wine, ThreeMonitors.DESCRIPTION
+                                   if isinstance(bench.display, ThreeMonitors) else "Xvfb 1024x768x24")
     print(machine)
     for faces, figures in results.items():
         if len(results) > 1:
