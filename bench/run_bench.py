@@ -637,17 +637,6 @@ class FacesBench:
         return run_rounds(self.run_round, self.args.rounds, self.args.rest)
 
 
-FACES_ROWS = [
-    ("rss_mb", "resident memory after 10 s, MB", None),
-    ("pss_mb", "proportional memory after 10 s, MB", None),
-    ("dirty_mb", "  its private dirty part (heap, stacks), MB", None),
-    ("cpu_ms", "CPU time per 60 s at rest, ms", None),
-    ("switches", "context switches per 60 s at rest", None),
-    ("wakeups", "  of them voluntary: the wake-ups", ("at_most", 2)),
-    ("threads", "threads", None),
-]
-
-
 # ---------------------------------------------------------------------------------------------
 # The table
 
@@ -675,6 +664,12 @@ ROWS = [
     ("after_rss_mb", "  and resident memory, MB", None),
     ("after_pss_mb", "  and proportional memory, MB", None),
 ]
+
+
+# At rest, one face against three: the figures the faces bench takes, their targets against peers
+# left out (the peer here is trayface itself).
+FACES_ROWS = [(key, label, target if target and target[0] == "at_most" else None) for key, label, target in ROWS
+              if key in ("rss_mb", "pss_mb", "dirty_mb", "cpu_ms", "switches", "wakeups", "threads")]
 
 
 def medians(results: dict) -> dict:

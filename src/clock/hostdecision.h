@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the face lives and when that changes: the one place that decides it. Plain C++, so
-// the rules are tested without a display; FrmMain carries the decisions out.
+// Where the faces live and when that changes: the one place that decides it. Plain C++, so
+// the rules are tested without a display; each face and FrmMain, which owns them all, carry the
+// decisions out.
 
 #include "platform/nativewindows.h"
 
@@ -91,7 +92,8 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
 // prefers.
 bool isBetterHost(const Host& candidate, const Host& current);
 
-// The host the face lives in, and the one message about waiting for one.
+// The host a face lives in; the first face's also keeps what is told once in the life of the
+// process (the message about waiting for a host, a refused clock).
 class HostDecision final {
 public:
     const Host& current() const { return m_current; }

@@ -476,6 +476,26 @@ TEST_F(X11Backend, SeveralWindowsAreWatchedAtOnceEachUntilItIsGivenUp)
     m_client.sync();
 }
 
+TEST_F(X11Backend, ANewTopLevelWindowIsNamedAPopupIsNoNews)
+{
+    std::vector<platform::HostEvent> events;
+    const int descriptor = m_windows->startHostWatch([&](const platform::HostEvent& event) { events.push_back(event); });
+    ASSERT_GE(descriptor, 0);
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    events.clear();
+    const std::uint32_t tooltip = m_client.createWindow(m_client.root(), 10, 10, 40, 20);
+    m_client.setOverrideRedirect(tooltip);
+    m_client.map(tooltip);
+    const std::uint32_t window = makeClassedWindow(m_client.root(), "Shell_SecondaryTrayWnd");
+    readWhileReadable(*m_windows, descriptor, 300ms);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(events[0].window, window);
+    for (const std::uint32_t made : { tooltip, window })
+        m_client.destroy(made);
+    m_client.sync();
+}
+
 TEST_F(X11Backend, WithoutADisplayEverythingIsEmpty)
 {
     const std::string display = std::getenv("DISPLAY");

@@ -79,6 +79,12 @@ void X11TestClient::reparent(std::uint32_t window, std::uint32_t parent, int x, 
     xcb_reparent_window(m_connection, window, parent, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
 }
 
+void X11TestClient::setOverrideRedirect(std::uint32_t window)
+{
+    const std::uint32_t on = 1;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_OVERRIDE_REDIRECT, &on);
+}
+
 void X11TestClient::move(std::uint32_t window, int x, int y)
 {
     const std::uint32_t values[] = { static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y) };

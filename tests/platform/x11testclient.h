@@ -38,6 +38,8 @@ public:
     // The window type a panel gives its windows (_NET_WM_WINDOW_TYPE_DOCK).
     void setDockType(std::uint32_t window);
     void reparent(std::uint32_t window, std::uint32_t parent, int x, int y);
+    // The window goes past the window manager, as popups, menus and tooltips do.
+    void setOverrideRedirect(std::uint32_t window);
     // Moves the window, as a panel moves its clock.
     void move(std::uint32_t window, int x, int y);
     // Draws a filled rectangle over the whole window, as its owner draws it.

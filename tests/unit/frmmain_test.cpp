@@ -351,6 +351,45 @@ TEST_F(FrmMainTest, MatesClockHostsTheFaceWhereNoTaskbarClockIs)
     EXPECT_EQ(form->size(), QSize(76, 22)); // 80 x 24 pixels: 1150 x 336 twips, whole pixels inside
 }
 
+TEST_F(FrmMainTest, EachMatePanelsClockGetsAFaceAndOneThatEndsLeavesTheOtherWhereItIs)
+{
+    const auto top = native.add(platform::kNullWindow, "Mate-panel", { 0, 0, 1024, 24 });
+    const auto topClock = native.add(native.add(top, "", { 900, 0, 1000, 24 }), "Clock-applet", { 900, 0, 980, 24 });
+    const auto bottom = native.add(platform::kNullWindow, "Mate-panel", { 0, 744, 1024, 768 });
+    const auto bottomClock = native.add(native.add(bottom, "", { 900, 744, 1000, 768 }), "Clock-applet",
+        { 900, 744, 960, 768 });
+    native.systemTray = 0x7000; // the top panel's tray: the clocks win
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    ASSERT_EQ(form->faces().size(), 2u);
+    mdlClock::ClockFace* other = form->faces()[1];
+    EXPECT_EQ(form->host(), (mdlClock::Host { mdlClock::HostKind::ClockApplet, topClock }));
+    EXPECT_EQ(other->host(), (mdlClock::Host { mdlClock::HostKind::ClockApplet, bottomClock }));
+    EXPECT_EQ(form->size(), QSize(76, 22));
+    EXPECT_EQ(other->size(), QSize(58, 22));
+    EXPECT_TRUE(native.dockRequests.empty());
+
+    // The top panel ends: its face waits; the bottom clock keeps its face, and gets no second.
+    native.remove(top);
+    native.report(platform::HostEvent::Kind::WindowGone, topClock);
+    EXPECT_EQ(form->faces(), (std::vector<mdlClock::ClockFace*> { form, other }));
+    EXPECT_EQ(form->host().kind, mdlClock::HostKind::None);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(other->dockedInto(), bottomClock);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(native.dockRequests.empty());
+
+    // Started again, the top panel's new clock gets the waiting face.
+    const auto again = native.add(native.add(native.add(platform::kNullWindow, "Mate-panel", { 0, 0, 1024, 24 }), "",
+                                      { 900, 0, 1000, 24 }),
+        "Clock-applet", { 900, 0, 980, 24 });
+    native.report(platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(form->faces(), (std::vector<mdlClock::ClockFace*> { form, other }));
+    EXPECT_EQ(form->dockedInto(), again);
+    EXPECT_EQ(other->dockedInto(), bottomClock);
+}
+
 TEST_F(FrmMainTest, WhereOnlyATrayIsTheFaceAsksToBeAnIconAndWaitsToBeTakenIn)
 {
     native.systemTray = 0x7000;
@@ -553,6 +592,7 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
     native.remove(second);
     native.report(platform::HostEvent::Kind::WindowGone, second);
     EXPECT_TRUE(secondFace.isNull());
+    EXPECT_EQ(native.unwatched, std::vector<platform::WindowHandle> { second }); // only its own host given up
     EXPECT_EQ(form->faces(), (std::vector<mdlClock::ClockFace*> { form, thirdFace }));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(thirdFace->isVisible());
@@ -584,6 +624,31 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
         (std::vector<Host> { { HostKind::TaskbarClock, newClock }, { HostKind::TaskbarBar, third }, { HostKind::TaskbarBar, again } }));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(thirdFace->winId(), thirdWindow);
+}
+
+TEST_F(FrmMainFacesTest, AnotherFacesTooltipFollowsTheSecondsAsTheFirstOnesDoes)
+{
+    Session session(environment());
+    session.frmMain.load();
+    FrmMain* form = session.frmMain.get();
+    toolkit::PictureBox& face = form->faces()[1]->picScr();
+    time.setNow(kMorning + 40'000);
+    time.setTimeText(QStringLiteral("10:02:45"));
+    QHelpEvent request(QEvent::ToolTip, QPoint(10, 8), face.mapToGlobal(QPoint(10, 8)));
+    QCoreApplication::sendEvent(&face, &request);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("10:02:45"));
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Second);
+
+    time.setNow(1'709'287'366'001);
+    time.setTimeText(QStringLiteral("10:02:46"));
+    emit time.due();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("10:02:46"));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    time.setNow(1'709'287'367'001);
+    emit time.due();
+    EXPECT_EQ(form->tmrTime().step(), mdlClock::WallClockTimer::Step::Minute);
 }
 
 TEST_F(FrmMainFacesTest, AStyleOnTheFirstFaceReachesEveryFace)

@@ -473,6 +473,10 @@ private:
         }
         case XCB_MAP_NOTIFY: {
             const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            // A popup, a menu or a tooltip of any program (one that the window manager does
+            // not manage) holds no host: nothing is searched for it.
+            if (map.event == m_root && map.override_redirect)
+                return std::nullopt;
             if (map.event == m_root)
                 watchIfPanel(map.window);
             else if (map.event != map.window && m_panelWindows.count(map.event) != 0)
