@@ -787,6 +787,10 @@ TEST_F(WinSecondaryTaskbarsTest, StopWatchingGivesUpTheWindowAndAtLastTheProcess
         for (const WindowHandle window : { m_primary, m_secondaries[0], ofTheFixture(fixture::kSecondaryTrayClass).front() })
             EXPECT_FALSE(heard.contains(kind, window)) << int(kind) << " of " << window;
     }
+    // Nor is its end waited for any more.
+    m_fixture.reset(); // terminated
+    pumpUntil([] { return false; }, 1s);
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_primary));
 }
 
 // One wait on the shell's process: its end is the end of each of its taskbars.
