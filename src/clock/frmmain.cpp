@@ -49,9 +49,9 @@ void FrmMain::createTimer()
     m_tmrTime->start();
 }
 
-std::vector<mdlClock::ClockFace*> FrmMain::faces() const
+std::vector<mdlClock::ClockFace*> FrmMain::faces()
 {
-    std::vector<mdlClock::ClockFace*> all { const_cast<FrmMain*>(this) };
+    std::vector<mdlClock::ClockFace*> all { this };
     for (const std::unique_ptr<mdlClock::ClockFace>& face : m_otherFaces)
         all.push_back(face.get());
     return all;

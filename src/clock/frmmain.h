@@ -31,7 +31,7 @@ public:
 
     mdlClock::WallClockTimer& tmrTime() const { return *m_tmrTime; }
     // Every face, this window's first; those of hosts that went are gone.
-    std::vector<mdlClock::ClockFace*> faces() const;
+    std::vector<mdlClock::ClockFace*> faces();
 
     // What the host watch reported: every face carries out what the host decision makes of
     // it, then faces come for the hosts a search finds.

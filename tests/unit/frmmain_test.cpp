@@ -526,7 +526,7 @@ protected:
         third = native.addSecondaryBar({ 2048, 720, 3072, 768 });
     }
 
-    static std::vector<mdlClock::Host> hostsOf(const FrmMain& form)
+    static std::vector<mdlClock::Host> hostsOf(FrmMain& form)
     {
         std::vector<mdlClock::Host> hosts;
         for (const mdlClock::ClockFace* face : form.faces())

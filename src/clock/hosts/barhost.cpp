@@ -1,7 +1,7 @@
 #include "clock/hosts/barhost.h"
 
-#include "clock/docking.h"
 #include "clock/clockface.h"
+#include "clock/docking.h"
 #include "clock/hostwatch.h"
 #include "clock/taskbarsearch.h"
 #include "toolkit/screens.h"

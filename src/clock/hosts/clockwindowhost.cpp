@@ -1,7 +1,7 @@
 #include "clock/hosts/clockwindowhost.h"
 
-#include "clock/docking.h"
 #include "clock/clockface.h"
+#include "clock/docking.h"
 #include "clock/hostwatch.h"
 #include "toolkit/screens.h"
 

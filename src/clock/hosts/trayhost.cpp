@@ -1,9 +1,9 @@
 #include "clock/hosts/trayhost.h"
 
-#include "clock/docksize.h"
-#include "clock/clockface.h"
-#include "clock/hostwatch.h"
 #include "clock/backdrop.h"
+#include "clock/clockface.h"
+#include "clock/docksize.h"
+#include "clock/hostwatch.h"
 #include "toolkit/screens.h"
 
 #include <QWindow>
