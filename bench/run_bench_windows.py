@@ -4,7 +4,7 @@ on one virtual display in a fresh Wine prefix: trayface.exe docked into the stan
 (tests/windows/taskbar_fixture.exe), the bare clock as a top-level window of its own.
 
     bench/run_bench_windows.py [--build DIR] [--exe-build DIR] [--rounds N] [--rest SECONDS]
-                               [--json FILE]
+                               [--faces N[,N]] [--json FILE]
 
 It builds what it runs first: trayface.exe with tools/windows.sh (into --exe-build, default
 build-windows/), the fixture with tests/windows's project (into DIR/windows, as run.sh does)
@@ -20,7 +20,10 @@ measures for each program, as its Wine process (the Unix process running the .ex
     window at rest (60 s), sampled every 50 ms: the samples in which anything switched are
     the moments it was awake; the switches of each thread go to stderr;
 and the size of each executable (trayface.exe as installed, i.e. stripped). Figures are medians
-over the rounds, printed in the Linux benchmark's table shape. Python 3 standard library only.
+over the rounds, printed in the Linux benchmark's table shape. --faces 3 runs the rounds again
+with a taskbar on each of two more monitors (the fixture's secondary ones, on a display of three
+monitors as the Windows stage of the tests has it): trayface with three faces, in a table of its
+own. Python 3 standard library only.
 """
 
 from __future__ import annotations
@@ -63,6 +66,7 @@ ROWS = [
     ("switches", "context switches per 60 s at rest", None),
     ("wakeups", "  of them voluntary: the wake-ups", ("at_most", 2)),
     ("awake", "  50-ms samples with any switch: moments awake", None),
+    ("faces", "faces shown", None),
     ("threads", "threads", None),
     ("started_threads", "  threads started per 60 s at rest", None),
     ("exe_mb", "executable, MB", ("at_most", 19.7 / 2)),
@@ -201,11 +205,18 @@ class Wine:
             # The Russian system the program is for: ANSI code page 1251, Russian texts.
             self.env.update(LOCPATH=str(locale_dir), LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
 
-    def start(self) -> "Wine":
+    def start(self, several_monitors: bool = False) -> "Wine":
         Path(self.env["WINEPREFIX"]).mkdir()
         subprocess.run([self.server, "-p"], env=self.env, check=True, timeout=30)
         subprocess.run([self.loader, "wineboot", "-i"], env=self.env, check=True, timeout=180,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if several_monitors:
+            # Wine sees several monitors only through Xinerama; read as a session starts.
+            subprocess.run([self.loader, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/d", "N",
+                            "/f"], env=self.env, check=True, timeout=60, capture_output=True)
+            subprocess.run([self.server, "-k"], env=self.env, check=False, timeout=30)
+            subprocess.run([self.server, "-w"], env=self.env, check=False, timeout=30)
+            subprocess.run([self.server, "-p"], env=self.env, check=True, timeout=30)
         return self
 
     def stop(self) -> None:
@@ -213,6 +224,42 @@ class Wine:
 
     def launch(self, executable: Path, *args: str, cwd: Optional[Path] = None) -> subprocess.Popen:
         return run_bench.launch([self.loader, str(executable), *args], self.env, cwd=cwd)
+
+
+class ThreeMonitors:
+    """Three monitors of 1024 x 768 side by side, the first the primary one, as the Windows stage
+    of the tests has them (tests/windows/run.sh): a nested Xephyr with three screens and Xinerama
+    on an Xvfb of their size, since Xvfb's own Xinerama puts every screen at the origin."""
+
+    DESCRIPTION = "three monitors of 1024x768x24 (Xephyr with Xinerama on Xvfb)"
+
+    def __init__(self):
+        self.host = harness.VirtualDisplay(width=3 * 1024, height=768)
+        self.process: Optional[subprocess.Popen] = None
+        self.env: dict = {}
+
+    def start(self) -> "ThreeMonitors":
+        if shutil.which("Xephyr") is None:
+            sys.exit("run_bench_windows: Xephyr not found (package xserver-xephyr)")
+        self.host.start()
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xephyr", "+xinerama", "-displayfd", str(write_end), "-nolisten", "tcp",
+             *(argument for left in (0, 1024, 2048) for argument in ("-screen", f"1024x768+{left}+0"))],
+            env=self.host.env, pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = Lines(read_end).next(15.0)
+        os.close(read_end)
+        if not number or not number.isdigit():
+            self.stop()
+            raise harness.HarnessError("Xephyr did not report a display number")
+        self.env = dict(self.host.env, DISPLAY=f":{number}")
+        return self
+
+    def stop(self) -> None:
+        if self.process is not None:
+            stop(self.process)
+        self.host.stop()
 
 
 def windows_path(path: Path) -> str:
@@ -227,7 +274,8 @@ class Bench:
         self.tools = self.build / "bench" / "windows"
         self.fixture_bin = self.build / "windows" / "bin" / "taskbar_fixture.exe"
         self.temp = tempfile.TemporaryDirectory(prefix="trayface-bench-windows-")
-        self.display: Optional[harness.VirtualDisplay] = None
+        self.faces = 1  # of the rounds now run
+        self.display = None
         self.wine: Optional[Wine] = None
 
     # -- building ------------------------------------------------------------------------------
@@ -242,7 +290,7 @@ class Bench:
         subprocess.run(["cmake", "-S", str(REPO_ROOT / "tests" / "windows"), "-B", str(fixture_build), "-G", "Ninja",
                         f"-DCMAKE_TOOLCHAIN_FILE={REPO_ROOT / 'cmake' / 'mingw-w64-x86_64.cmake'}",
                         "-DCMAKE_BUILD_TYPE=Debug", "-DTRAYFACE_WERROR=ON"], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", str(fixture_build), "--target", "taskbar_fixture"], check=True,
+        subprocess.run(["cmake", "--build", str(fixture_build), "--target", "taskbar_fixture", "probe"], check=True,
                        stdout=subprocess.DEVNULL)
         # The bench's own two programs, with the link options of any small Win32 program.
         self.tools.mkdir(parents=True, exist_ok=True)
@@ -262,9 +310,16 @@ class Bench:
         return folder if (folder / "ru_RU.UTF-8").is_dir() else None
 
     def __enter__(self) -> "Bench":
-        self.display = harness.VirtualDisplay().start()
-        self.wine = Wine(Path(self.temp.name), self.display, self.locale_dir()).start()
+        several = any(faces > 1 for faces in self.args.faces)
+        self.display = ThreeMonitors().start() if several else harness.VirtualDisplay().start()
+        self.wine = Wine(Path(self.temp.name), self.display, self.locale_dir()).start(several)
         return self
+
+    def faces_shown(self) -> int:
+        listing = subprocess.run([self.wine.loader, str(self.fixture_bin.with_name("probe.exe")), "windows"], env=self.wine.env,
+                                 capture_output=True, timeout=30).stdout.decode(errors="replace")
+        return sum(1 for line in listing.splitlines()
+                   if line.endswith("\tForm1") and line.split(" ")[4] == "1")
 
     def __exit__(self, *exc) -> None:
         for end in (self.wine and self.wine.stop, self.display and self.display.stop):
@@ -300,7 +355,8 @@ class Bench:
 
     def start_fixture(self, folder: Path) -> subprocess.Popen:
         ready = folder / "fixture.ready"
-        fixture = self.wine.launch(self.fixture_bin, windows_path(ready), windows_path(folder / "fixture.typed"))
+        fixture = self.wine.launch(self.fixture_bin, windows_path(ready), windows_path(folder / "fixture.typed"),
+                                   *(["secondary"] if self.faces > 1 else []))
         deadline = time.monotonic() + 60
         while not ready.exists():
             if fixture.poll() is not None or time.monotonic() > deadline:
@@ -311,7 +367,7 @@ class Bench:
     # -- rounds --------------------------------------------------------------------------------
 
     def run_round(self, number: int) -> list:
-        round_dir = Path(self.temp.name) / f"round{number}"
+        round_dir = Path(self.temp.name) / f"faces{self.faces}-round{number}"
         round_dir.mkdir()
         app = round_dir / "trayface"
         shutil.copytree(self.exe_build / "dist" / "trayface", app)
@@ -335,6 +391,9 @@ class Bench:
                                    ("anonymous_mb", "Anonymous")):
                     program.figures[key] = memory[field] / 1024
                 program.figures["image_pss_mb"] = image_pss_kb(program.pid, executable) / 1024
+            programs[0].figures["faces"] = self.faces_shown()
+            if programs[0].figures["faces"] != self.faces:
+                raise harness.HarnessError(f"trayface shows {programs[0].figures['faces']} faces, not {self.faces}")
 
             usages = {program.name: RestUsage(program.pid) for program in programs}
             deadline = time.monotonic() + self.args.rest
@@ -368,7 +427,7 @@ class Bench:
         return run_bench.run_rounds(self.run_round, self.args.rounds, self.args.rest)
 
 
-def describe_machine(rounds: int, rest: float, wine: Wine) -> str:
+def describe_machine(rounds: int, rest: float, wine: Wine, screens: str = "Xvfb 1024x768x24") -> str:
     version = subprocess.run([wine.loader, "--version"], capture_output=True, text=True, env=wine.env).stdout.strip()
     model = ""
     try:
@@ -377,7 +436,7 @@ def describe_machine(rounds: int, rest: float, wine: Wine) -> str:
     except (OSError, StopIteration):
         pass
     return (f"{datetime.datetime.now().astimezone():%Y-%m-%d %H:%M %Z}; {model}, {os.cpu_count()} CPUs; "
-            f"Linux {platform.release()}; {version}; Xvfb 1024x768x24; medians of {rounds} round(s), "
+            f"Linux {platform.release()}; {version}; {screens}; medians of {rounds} round(s), "
             f"{rest:g} s at rest")
 
 
@@ -389,20 +448,32 @@ def main() -> int:
                         help="trayface.exe's build folder (default: build-windows/)")
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--rest", type=float, default=60.0, help="seconds of the window at rest")
+    parser.add_argument("--faces", default="1,3", type=lambda text: [int(n) for n in text.split(",")],
+                        help="the faces of the runs, each in rounds of its own: 1 (the fixture's taskbar) "
+                             "and 3 (with a taskbar on each of two other monitors); default 1,3")
     parser.add_argument("--json", help="also write every round's figures to this file")
     args = parser.parse_args()
     if args.rounds < 1 or args.rest <= 0:
         parser.error("--rounds and --rest need positive values")
+    if not args.faces or any(faces not in (1, 3) for faces in args.faces):
+        parser.error("--faces takes 1, 3 or 1,3")
 
     bench = Bench(args)
     bench.build_everything()
+    results = {}
     with bench:
-        results = bench.run()
-        machine = describe_machine(args.rounds, args.rest, bench.wine)
+        for faces in args.faces:
+            bench.faces = faces
+            results[faces] = bench.run()
+        machine = describe_machine(args.rounds, args.rest, bench.wine, ThreeMonitors.DESCRIPTION
+                                   if isinstance(bench.display, ThreeMonitors) else "Xvfb 1024x768x24")
     print(machine)
-    print(run_bench.table(results, ROWS, "trayface", PEERS))
+    for faces, figures in results.items():
+        if len(results) > 1:
+            print(f"\ntrayface with {faces} face{'s' if faces > 1 else ''}:")
+        print(run_bench.table(figures, ROWS, "trayface", PEERS))
     if args.json:
-        Path(args.json).write_text(json.dumps(results, indent=2))
+        Path(args.json).write_text(json.dumps(results if len(results) > 1 else results[args.faces[0]], indent=2))
     return 0
 
 

@@ -19,6 +19,8 @@ if [[ "${1:-}" == tests ]]; then
                # compiler, the Russian locale for Wine, fontTools for a Cyrillic-named font,
                # and wrestool to read the executables' resources.
                dpkg-dev xz-utils nsis locales python3-fonttools icoutils
+               # Xephyr gives Wine three monitors side by side.
+               xserver-xephyr
                # The commit test that traces the syncs of a save.
                strace)
 fi

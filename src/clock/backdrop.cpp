@@ -19,17 +19,23 @@ QImage grabScreenPixels(const platform::ScreenRect& rect)
     if (screen == nullptr || width <= 0 || height <= 0)
         return {};
 
-    // grabWindow takes logical pixels and multiplies them by the screen's scale: ask for the
-    // logical rectangle that covers the device one, then cut the device pixels out of it.
+    // grabWindow takes logical pixels from the screen's top-left corner (the X11 and Windows
+    // backends add the corner's place themselves) and multiplies them by the screen's scale: ask
+    // for the logical rectangle that covers the device one, then cut the device pixels out of it.
+    const QPoint corner = toolkit::nativeGeometry(*screen).topLeft();
     const double scale = screen->devicePixelRatio();
     const auto logicalDown = [scale](int device) { return static_cast<int>(std::floor(device / scale)); };
     const auto logicalUp = [scale](int device) { return static_cast<int>(std::ceil(device / scale)); };
     const auto device = [scale](int logical) { return qRound(logical * scale); }; // as Qt scales a point
-    const int left = logicalDown(rect.left);
-    const int top = logicalDown(rect.top);
-    const QImage grabbed = screen->grabWindow(0, left, top, logicalUp(rect.right) - left, logicalUp(rect.bottom) - top).toImage();
+    const int deviceLeft = rect.left - corner.x();
+    const int deviceTop = rect.top - corner.y();
+    const int left = logicalDown(deviceLeft);
+    const int top = logicalDown(deviceTop);
+    const QImage grabbed = screen->grabWindow(0, left, top, logicalUp(rect.right - corner.x()) - left,
+                                      logicalUp(rect.bottom - corner.y()) - top)
+                               .toImage();
 
-    QImage pixels = grabbed.copy(rect.left - device(left), rect.top - device(top), width, height);
+    QImage pixels = grabbed.copy(deviceLeft - device(left), deviceTop - device(top), width, height);
     pixels.setDevicePixelRatio(scale);
     return pixels;
 }

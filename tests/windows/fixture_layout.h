@@ -41,6 +41,15 @@ inline constexpr int kScreenHeight = 768;
 inline constexpr int kBarClockWidth = 88; // half the bar, eleven thirds
 inline constexpr int kShowDesktopStrip = 5; // half the bar, five twenty-fourths
 
+// With "secondary", every monitor but the primary gets a taskbar of Windows 11's shape along its
+// bottom, of this class: Start, the search box, the task band and the content bridge drawing the
+// bar and its clock, but no notification area. Its input window takes these messages (wParam:
+// the monitor's number, 1 for the first after the primary, in EnumDisplayMonitors' order):
+// destroy that monitor's taskbar, or make it anew, as the shell does when a monitor goes or comes.
+inline constexpr const char* kSecondaryTrayClass = "Shell_SecondaryTrayWnd";
+inline constexpr unsigned kDestroySecondary = 0x8000 + 2; // WM_APP + 2
+inline constexpr unsigned kCreateSecondary = 0x8000 + 3;
+
 // The fixture gives up by itself after this long, so a crashed test leaves nothing behind.
 inline constexpr unsigned kLifetimeMs = 120'000;
 

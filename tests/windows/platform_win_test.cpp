@@ -70,6 +70,21 @@ bool waitFor(Condition condition, std::chrono::milliseconds timeout)
     return true;
 }
 
+// Handles what the thread's queue holds (out-of-context WinEvents come through it) until the
+// condition holds or the time is up.
+template <typename Condition>
+bool pumpUntil(Condition condition, std::chrono::milliseconds timeout)
+{
+    return waitFor(
+        [&] {
+            MSG message {};
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0)
+                DispatchMessageA(&message);
+            return condition();
+        },
+        timeout);
+}
+
 std::string windowsError(const char* what)
 {
     std::ostringstream text;
@@ -470,21 +485,6 @@ protected:
         ASSERT_NE(m_bar, kNullWindow) << "no taskbar with the content bridge";
     }
 
-    // Handles what the thread's queue holds (out-of-context WinEvents come through it) until the
-    // condition holds or the time is up.
-    template <typename Condition>
-    bool pumpUntil(Condition condition, std::chrono::milliseconds timeout)
-    {
-        return waitFor(
-            [&] {
-                MSG message {};
-                while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0)
-                    DispatchMessageA(&message);
-                return condition();
-            },
-            timeout);
-    }
-
     static std::unique_ptr<FixtureProcess> s_fixture;
     static std::string s_startError;
     std::unique_ptr<platform::NativeWindows> m_windows = platform::createNativeWindows();
@@ -676,6 +676,150 @@ TEST_F(WinBarTaskbarTest, TheWatchHearsTheSystemsWinEventsAboutTheBar)
     SetWindowPos(toHwnd(m_bar), nullptr, 0, fixture::kScreenHeight - fixture::kBarHeight, fixture::kScreenWidth,
         fixture::kBarHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     m_windows->watchForEnd(kNullWindow);
+}
+
+// The fixture's primary taskbar of Windows 11's shape and one taskbar on each other monitor, all
+// of one process, as the shell makes them. Needs three monitors (the Windows stage runs it again
+// on its display of three); with fewer it skips.
+class WinSecondaryTaskbarsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (GetSystemMetrics(SM_CMONITORS) < 3)
+            GTEST_SKIP() << "the system shows " << GetSystemMetrics(SM_CMONITORS) << " monitor(s), not three";
+        m_fixture = std::make_unique<FixtureProcess>(freshTemporaryDirectory("secondary"), "bar secondary");
+        ASSERT_EQ(m_fixture->start(), "");
+        m_primary = ofTheFixture(fixture::kTrayClass).front();
+        m_secondaries = ofTheFixture(fixture::kSecondaryTrayClass);
+        ASSERT_EQ(m_secondaries.size(), 2u);
+        m_input = toHwnd(ofTheFixture(fixture::kInputClass).front());
+        // One along the bottom of each other monitor, left to right.
+        std::sort(m_secondaries.begin(), m_secondaries.end(),
+            [this](WindowHandle a, WindowHandle b) { return m_windows->windowRect(a)->left < m_windows->windowRect(b)->left; });
+        EXPECT_EQ(m_windows->windowRect(m_secondaries[0]),
+            (ScreenRect { 1024, fixture::kScreenHeight - fixture::kBarHeight, 2048, fixture::kScreenHeight }));
+        EXPECT_EQ(m_windows->findChild(m_secondaries[0], fixture::kNotifyClass), kNullWindow);
+    }
+
+    // The fixture's top-level windows of the class, topmost first; a null handle when it has none.
+    std::vector<WindowHandle> ofTheFixture(const char* className)
+    {
+        std::vector<WindowHandle> found;
+        for (const WindowHandle window : m_windows->findTopLevels(className)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(toHwnd(window), &process);
+            if (process == m_fixture->processId())
+                found.push_back(window);
+        }
+        return found.empty() ? std::vector<WindowHandle> { kNullWindow } : found;
+    }
+
+    void watchAll()
+    {
+        m_windows->watchForEnd(m_primary);
+        for (const WindowHandle secondary : m_secondaries)
+            m_windows->watchForEnd(secondary);
+    }
+
+    // Has the fixture destroy or make again the taskbar of the other monitor of that number.
+    bool tell(UINT message, int monitor) { return SendMessageA(m_input, message, WPARAM(monitor), 0) == 1; }
+
+    std::unique_ptr<FixtureProcess> m_fixture;
+    std::unique_ptr<platform::NativeWindows> m_windows = platform::createNativeWindows();
+    WindowHandle m_primary = kNullWindow;
+    std::vector<WindowHandle> m_secondaries;
+    HWND m_input = nullptr;
+};
+
+// Each event names its window: one taskbar gone is that one's end only, and the taskbar made
+// again for its monitor is heard of as new.
+TEST_F(WinSecondaryTaskbarsTest, OneTaskbarGoneLeavesTheOthersWatchedAndOneMadeAgainIsNews)
+{
+    HeardEvents heard(*m_windows);
+    watchAll();
+    ASSERT_TRUE(tell(fixture::kDestroySecondary, 1));
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::WindowGone, m_secondaries[0]); }, 5s));
+    // The work area's change that came with it reaches the others, which are still there.
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::Reshaped, m_secondaries[1]); }, 5s));
+    EXPECT_TRUE(heard.contains(platform::HostEvent::Kind::Reshaped, m_primary));
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_primary));
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_secondaries[1]));
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::Reshaped, m_secondaries[0])) << "told of after its end";
+
+    heard.clear();
+    ASSERT_TRUE(tell(fixture::kCreateSecondary, 1));
+    const std::vector<WindowHandle> now = ofTheFixture(fixture::kSecondaryTrayClass);
+    ASSERT_EQ(now.size(), 2u);
+    const WindowHandle made = now[0] == m_secondaries[1] ? now[1] : now[0];
+    // Heard of as it is made (Windows), or with the work area's change after it (all Wine tells).
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return heard.contains(platform::HostEvent::Kind::WindowsAppeared, made)
+                || heard.contains(platform::HostEvent::Kind::WindowsAppeared, kNullWindow);
+        },
+        5s));
+    // A new window of an unwatched process, or one of the taskbar's class watched already, is none.
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowsAppeared, m_primary));
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_primary));
+}
+
+// A window given up is told of no more; once nothing of the process is watched, nothing it
+// makes is heard either.
+TEST_F(WinSecondaryTaskbarsTest, StopWatchingGivesUpTheWindowAndAtLastTheProcess)
+{
+    HeardEvents heard(*m_windows);
+    watchAll();
+    m_windows->stopWatching(m_secondaries[1]);
+    m_windows->stopWatching(kNullWindow);
+    ASSERT_TRUE(tell(fixture::kDestroySecondary, 2));
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::Reshaped, m_primary); }, 5s));
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_secondaries[1]));
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::Reshaped, m_secondaries[1]));
+
+    m_windows->stopWatching(m_primary);
+    m_windows->stopWatching(m_secondaries[0]);
+    heard.clear();
+    ASSERT_TRUE(tell(fixture::kCreateSecondary, 2));
+    ASSERT_TRUE(tell(fixture::kDestroySecondary, 1));
+    pumpUntil([] { return false; }, 1s);
+    for (const platform::HostEvent::Kind kind : { platform::HostEvent::Kind::WindowsAppeared, platform::HostEvent::Kind::WindowGone,
+             platform::HostEvent::Kind::Reshaped }) {
+        for (const WindowHandle window : { m_primary, m_secondaries[0], ofTheFixture(fixture::kSecondaryTrayClass).front() })
+            EXPECT_FALSE(heard.contains(kind, window)) << int(kind) << " of " << window;
+    }
+    // Nor is its end waited for any more.
+    m_fixture.reset(); // terminated
+    pumpUntil([] { return false; }, 1s);
+    EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::WindowGone, m_primary));
+}
+
+// One wait on the shell's process: its end is the end of each of its taskbars.
+TEST_F(WinSecondaryTaskbarsTest, TheEndOfTheShellsProcessEndsEveryTaskbarOfIt)
+{
+    HeardEvents heard(*m_windows);
+    watchAll();
+    m_fixture.reset(); // terminated
+    const auto allGone = [&] {
+        return heard.contains(platform::HostEvent::Kind::WindowGone, m_primary)
+            && std::all_of(m_secondaries.begin(), m_secondaries.end(),
+                [&](WindowHandle secondary) { return heard.contains(platform::HostEvent::Kind::WindowGone, secondary); });
+    };
+    EXPECT_TRUE(pumpUntil(allGone, 5s));
+}
+
+// The shell's full-screen notice is about the appbar's own monitor, the primary one: the
+// taskbars of the other monitors stay uncovered.
+TEST_F(WinSecondaryTaskbarsTest, TheShellsFullScreenNoticeCoversThePrimaryMonitorsTaskbarOnly)
+{
+    HeardEvents heard(*m_windows);
+    watchAll();
+    ChildProgram fullScreen("fullscreen 1000 notice");
+    ASSERT_TRUE(fullScreen.started()) << windowsError("CreateProcessA");
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOn, m_primary); }, 5s));
+    EXPECT_TRUE(pumpUntil([&] { return heard.contains(platform::HostEvent::Kind::FullScreenOff, m_primary); }, 10s));
+    for (const WindowHandle secondary : m_secondaries)
+        EXPECT_FALSE(heard.contains(platform::HostEvent::Kind::FullScreenOn, secondary));
 }
 
 // The clock set, the time zone and the regional settings come as messages broadcast to every

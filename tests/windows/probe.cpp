@@ -11,6 +11,9 @@
 //   probe place <handle> <x> <y> <width> <height>
 //                             moves and sizes another program's window, as its program would
 //   probe front <handle>      brings the window to the top and into the foreground
+//   probe send <handle> <message> <wparam>
+//                             sends another program's window the message (lparam 0), as
+//                             its program would: its answer on standard output
 //   probe fullscreen <ms> [notice]
 //                             a window over the whole primary monitor, in the foreground, for
 //                             that long; "shown" on standard output once it is, then destroyed.
@@ -265,11 +268,20 @@ int main(int argc, char** argv)
         return place(handleOf(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     if (argc >= 3 && std::strcmp(argv[1], "front") == 0)
         return front(handleOf(argv[2]));
+    if (argc >= 5 && std::strcmp(argv[1], "send") == 0) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(handleOf(argv[2]), static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                static_cast<WPARAM>(std::strtoull(argv[4], nullptr, 0)), 0, SMTO_ABORTIFHUNG, 10'000, &answer)
+            == 0)
+            return 1;
+        std::printf("%llu\n", static_cast<unsigned long long>(answer));
+        return 0;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "fullscreen") == 0)
         return fullScreen(static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)), argc >= 4 && std::strcmp(argv[3], "notice") == 0);
     if (argc >= 3 && std::strcmp(argv[1], "deaf-window") == 0)
         return keepDeafWindow(argv[2]);
     std::fprintf(stderr, "usage: probe windows | clipboard | wait-exit <pid> <ms> | taskbar-created | place <handle> <x> <y> "
-                         "<width> <height> | front <handle> | fullscreen <ms> [notice] | deaf-window <class>\n");
+                         "<width> <height> | front <handle> | send <handle> <message> <wparam> | fullscreen <ms> [notice] | deaf-window <class>\n");
     return 2;
 }

@@ -9,10 +9,15 @@
 #                               Wine prefix, made afresh on every run, lives inside it.
 #   TRAYFACE_EXE_BUILD_DIR      build tree of trayface.exe (default <repo>/build-windows)
 #
-# Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer).
+# Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer);
+# without them, test_trayface_wine and test_several_taskbars_wine run.
 #
 # Xvfb is always started, even when DISPLAY is set: the tests move the keyboard focus and
 # type a key, which must neither depend on nor disturb a desktop session or window manager.
+# The programs run on three monitors of 1024 x 768 side by side, the first the primary one:
+# Wine takes several monitors only from Xinerama (its RandR path sees one per X screen), and
+# Xvfb's Xinerama puts every screen at the origin, so a nested Xephyr on the Xvfb gives the
+# three screens their places and Wine is told to read Xinerama.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -43,6 +48,7 @@ wine=$(first_executable /usr/lib/wine/wine64 "$(command -v wine64 || true)" \
 wineserver=$(first_executable /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver \
     "$(command -v wineserver || true)") || skip "no wineserver found (package wine64)"
 command -v Xvfb >/dev/null || skip "Xvfb not found (package xvfb)"
+command -v Xephyr >/dev/null || skip "Xephyr not found (package xserver-xephyr)"
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || skip "no GoogleTest sources in /usr/src/googletest (package googletest)"
 command -v xdotool >/dev/null || skip "xdotool not found (package xdotool)"
 command -v makensis >/dev/null || skip "makensis not found (package nsis)"
@@ -85,28 +91,34 @@ export WINESERVER=$wineserver
 # No Mono or Gecko install prompts, and no menu entries written into $HOME.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-xvfb_pid=
+servers=()
 cleanup() {
     "$wineserver" -k >/dev/null 2>&1 || true
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "${servers[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
 }
 trap cleanup EXIT
 
-display_file=$build_dir/xvfb.display
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
-    >"$build_dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $display_file ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$build_dir/xvfb.log"; exit 1; }
-    sleep 0.1
-done
-[[ -s $display_file ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$display_file")
+# start_server NAME ARGUMENTS...: an X server that tells its display number, made the DISPLAY.
+start_server() {
+    local name=$1 display_file=$build_dir/$1.display
+    shift
+    : >"$display_file"
+    "$@" -displayfd 3 -nolisten tcp 3>"$display_file" >"$build_dir/$name.log" 2>&1 &
+    servers=("$!" "${servers[@]}")
+    for _ in $(seq 100); do
+        [[ -s $display_file ]] && break
+        kill -0 "${servers[0]}" 2>/dev/null || { cat "$build_dir/$name.log"; exit 1; }
+        sleep 0.1
+    done
+    [[ -s $display_file ]] || { echo "$name did not start" >&2; exit 1; }
+    export DISPLAY=:$(head -n 1 "$display_file")
+}
+start_server xvfb Xvfb -screen 0 3072x768x24
+start_server xephyr Xephyr +xinerama -screen 1024x768+0+0 -screen 1024x768+1024+0 -screen 1024x768+2048+0
 
 # A fresh prefix every run, so nothing a previous run left in Wine's registry counts.
 if [[ -d $WINEPREFIX ]]; then
@@ -115,6 +127,9 @@ if [[ -d $WINEPREFIX ]]; then
 fi
 timeout 120 "$wine" wineboot -i >"$build_dir/wineboot.log" 2>&1 \
     || { cat "$build_dir/wineboot.log"; exit 1; }
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
+# The setting is read as a process starts: the monitors come with the next session.
+"$wineserver" -k >/dev/null 2>&1 || true
 booted=$SECONDS
 
 status=0
@@ -124,7 +139,8 @@ platform_tested=$SECONDS
 export TRAYFACE_WINDOWS_TOOLS=$build_dir/bin
 export TRAYFACE_WINDOWS_DIST=$exe_build/dist
 export TRAYFACE_WINDOWS_BIN=$exe_build/bin
-(cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "${@:-test_trayface_wine}") || status=$?
+(($#)) || set -- test_trayface_wine test_several_taskbars_wine
+(cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "$@") || status=$?
 echo "windows stage: trayface.exe $((exe_built - started)) s, test tools $((built - exe_built)) s," \
     "wine prefix $((booted - built)) s, platform tests $((platform_tested - booted)) s," \
     "trayface.exe tests $((SECONDS - platform_tested)) s"

@@ -4,6 +4,7 @@
 // it tells every top-level window that a taskbar was created once its windows are shown.
 //
 // Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] [bar|bar-top|bar-tall] [decoy]
+//                       [secondary]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
 //   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
@@ -13,6 +14,8 @@
 //   bar. As the shell does, it lays its children out again whenever its window changes its size,
 //   and tells of the work area's change after each move or size change of its window.
 //   decoy adds, above it, a hidden top-level window of the taskbar's class without children.
+//   secondary adds a taskbar to every other monitor (fixture_layout.h), which the input window's
+//   messages destroy and make again, telling of the work area's change each time.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -22,9 +25,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,11 +44,21 @@ constexpr COLORREF kBridgeColour = RGB(32, 40, 64);
 constexpr COLORREF kBarClockColour = RGB(220, 180, 60);
 constexpr COLORREF kAboveBarColour = RGB(90, 20, 20);
 
-// The visible bar inside a taskbar window of Windows 11's shape, from the window's client size.
-RECT visibleBar(int width, int height)
+// The other monitors' rectangles, and their taskbars where they have one now.
+std::vector<RECT> g_otherMonitors;
+std::vector<HWND> g_secondaries;
+
+// A secondary taskbar is the plain bar whatever the primary's shape.
+Shape shapeOf(HWND taskbar)
 {
-    const int bar = g_shape == Shape::BarTall ? height - fixture::kTallExtra : height;
-    const int top = g_shape == Shape::BarTop ? 0 : height - bar;
+    return std::find(g_secondaries.begin(), g_secondaries.end(), taskbar) != g_secondaries.end() ? Shape::Bar : g_shape;
+}
+
+// The visible bar inside a taskbar window of Windows 11's shape, from the window's client size.
+RECT visibleBar(Shape shape, int width, int height)
+{
+    const int bar = shape == Shape::BarTall ? height - fixture::kTallExtra : height;
+    const int top = shape == Shape::BarTop ? 0 : height - bar;
     return { 0, top, width, top + bar };
 }
 
@@ -53,7 +68,7 @@ void layOutBar(HWND taskbar)
 {
     RECT client {};
     GetClientRect(taskbar, &client);
-    const RECT bar = visibleBar(client.right, client.bottom);
+    const RECT bar = visibleBar(shapeOf(taskbar), client.right, client.bottom);
     const int height = bar.bottom - bar.top;
     struct Child {
         const char* className;
@@ -68,6 +83,8 @@ void layOutBar(HWND taskbar)
     };
     for (const Child& child : children) {
         const HWND window = FindWindowExA(taskbar, nullptr, child.className, nullptr);
+        if (window == nullptr)
+            continue; // a secondary taskbar has no notification area
         // The bridge lies above its siblings: it draws the whole bar.
         const bool bridge = std::string(child.className) == fixture::kBridgeClass;
         SetWindowPos(window, bridge ? HWND_TOP : nullptr, child.x, bar.top, child.width, height,
@@ -79,14 +96,20 @@ void layOutBar(HWND taskbar)
 bool g_shown = false;
 
 constexpr UINT kTellWorkArea = WM_APP + 1;
+static_assert(fixture::kDestroySecondary == WM_APP + 2 && fixture::kCreateSecondary == WM_APP + 3);
+
+// Sent, as the system sends it: the message carries a string and cannot be posted.
+void tellWorkArea()
+{
+    SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+}
 
 LRESULT CALLBACK barWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SIZE)
         layOutBar(window);
     if (message == kTellWorkArea) {
-        // Sent, as the system sends it: the message carries a string and cannot be posted.
-        SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        tellWorkArea();
         return 0;
     }
     const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
@@ -141,9 +164,62 @@ void recordEditText(HWND edit)
         std::fprintf(stderr, "taskbar_fixture: cannot write %s\n", g_typedFile.c_str());
 }
 
+HWND createAt(const char* className, const fixture::Placement& at, DWORD style, DWORD exStyle,
+    HWND parent, HMENU id = nullptr);
+
+// The taskbar along the bottom of the other monitor of that number (from 1); false when there
+// is no such monitor or it has one already.
+bool createSecondary(std::size_t number)
+{
+    if (number < 1 || number > g_otherMonitors.size() || g_secondaries[number - 1] != nullptr)
+        return false;
+    const RECT& monitor = g_otherMonitors[number - 1];
+    const HWND taskbar = createAt(fixture::kSecondaryTrayClass,
+        { monitor.left, monitor.bottom - fixture::kBarHeight, monitor.right - monitor.left, fixture::kBarHeight }, WS_POPUP,
+        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr);
+    if (taskbar == nullptr)
+        return false;
+    g_secondaries[number - 1] = taskbar;
+    for (const char* child : { fixture::kStartClass, fixture::kSearchClass, fixture::kRebarClass, fixture::kBridgeClass })
+        createAt(child, {}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, taskbar);
+    layOutBar(taskbar);
+    ShowWindow(taskbar, SW_SHOWNOACTIVATE);
+    return true;
+}
+
+bool destroySecondary(std::size_t number)
+{
+    if (number < 1 || number > g_secondaries.size() || g_secondaries[number - 1] == nullptr)
+        return false;
+    DestroyWindow(g_secondaries[number - 1]);
+    g_secondaries[number - 1] = nullptr;
+    return true;
+}
+
+BOOL CALLBACK collectOtherMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM)
+{
+    MONITORINFO info {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info) != 0 && (info.dwFlags & MONITORINFOF_PRIMARY) == 0)
+        g_otherMonitors.push_back(info.rcMonitor);
+    return TRUE;
+}
+
 LRESULT CALLBACK inputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case fixture::kDestroySecondary:
+    case fixture::kCreateSecondary: {
+        const bool done = message == fixture::kCreateSecondary ? createSecondary(wParam) : destroySecondary(wParam);
+        // The work area changes with the taskbars, as the shell tells; from the message loop,
+        // after the caller has its answer.
+        if (done)
+            PostMessageA(window, kTellWorkArea, 0, 0);
+        return done ? 1 : 0;
+    }
+    case kTellWorkArea:
+        tellWorkArea();
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE)
             recordEditText(reinterpret_cast<HWND>(lParam));
@@ -168,8 +244,7 @@ bool registerClass(const char* name, WNDPROC procedure, COLORREF background)
     return RegisterClassExA(&windowClass) != 0;
 }
 
-HWND createAt(const char* className, const fixture::Placement& at, DWORD style, DWORD exStyle,
-    HWND parent, HMENU id = nullptr)
+HWND createAt(const char* className, const fixture::Placement& at, DWORD style, DWORD exStyle, HWND parent, HMENU id)
 {
     return CreateWindowExA(exStyle, className, nullptr, style, at.x, at.y, at.width, at.height,
         parent, id, GetModuleHandleA(nullptr), nullptr);
@@ -217,7 +292,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] "
-                             "[bar|bar-top|bar-tall] [decoy]\n");
+                             "[bar|bar-top|bar-tall] [decoy] [secondary]\n");
         return 2;
     }
     // Its windows in device pixels at any screen density, as the real taskbar's are.
@@ -226,6 +301,7 @@ int main(int argc, char** argv)
     fixture::Placement notifyAt = fixture::kNotify;
     fixture::Placement clockAt = fixture::kClock;
     bool decoy = false;
+    bool secondary = false;
     int next = 3;
     if (argc >= 5 && std::atoi(argv[3]) > 0) {
         clockAt.width = std::atoi(argv[3]);
@@ -246,6 +322,8 @@ int main(int argc, char** argv)
             g_shape = Shape::BarTall;
         else if (option == "decoy")
             decoy = true;
+        else if (option == "secondary")
+            secondary = true;
         else {
             std::fprintf(stderr, "taskbar_fixture: unknown option %s\n", option.c_str());
             return 2;
@@ -262,7 +340,8 @@ int main(int argc, char** argv)
         || !registerClass(fixture::kStartClass, DefWindowProcA, RGB(0, 120, 215))
         || !registerClass(fixture::kSearchClass, DefWindowProcA, RGB(60, 60, 60))
         || !registerClass(fixture::kRebarClass, DefWindowProcA, RGB(50, 50, 50))
-        || !registerClass(fixture::kBridgeClass, bridgeWindowProc, kBridgeColour))
+        || !registerClass(fixture::kBridgeClass, bridgeWindowProc, kBridgeColour)
+        || !registerClass(fixture::kSecondaryTrayClass, barWindowProc, kAboveBarColour))
         return fail("RegisterClassExA");
 
     HWND clock = nullptr;
@@ -286,6 +365,14 @@ int main(int argc, char** argv)
         : nullptr;
     if (decoy && decoyWindow == nullptr)
         return fail("creating the decoy");
+    if (secondary) {
+        EnumDisplayMonitors(nullptr, nullptr, collectOtherMonitor, 0);
+        g_secondaries.assign(g_otherMonitors.size(), nullptr);
+        for (std::size_t number = 1; number <= g_otherMonitors.size(); ++number) {
+            if (!createSecondary(number))
+                return fail("creating a secondary taskbar");
+        }
+    }
 
     const HWND input = createAt(fixture::kInputClass, fixture::kInput, WS_POPUP | WS_BORDER, 0, nullptr);
     const HWND edit = input == nullptr
@@ -305,8 +392,9 @@ int main(int argc, char** argv)
 
     if (!writeFileAtomically(g_typedFile, "") || !writeFileAtomically(readyFile, "ready\n"))
         return fail("writing the ready and typed files");
-    std::printf("taskbar_fixture ready: taskbar %p, clock %p, edit %p, focus %s\n", static_cast<void*>(tray),
-        static_cast<void*>(clock), static_cast<void*>(edit), GetFocus() == edit ? "on the edit" : "elsewhere");
+    std::printf("taskbar_fixture ready: taskbar %p, clock %p, edit %p, focus %s, %zu secondary taskbars\n",
+        static_cast<void*>(tray), static_cast<void*>(clock), static_cast<void*>(edit),
+        GetFocus() == edit ? "on the edit" : "elsewhere", g_secondaries.size());
     std::fflush(stdout);
 
     const UINT_PTR lifetime = SetTimer(nullptr, 0, fixture::kLifetimeMs, nullptr);
@@ -320,6 +408,8 @@ int main(int argc, char** argv)
     DestroyWindow(input);
     if (decoyWindow != nullptr)
         DestroyWindow(decoyWindow);
+    for (std::size_t number = 1; number <= g_secondaries.size(); ++number)
+        destroySecondary(number);
     DestroyWindow(tray);
     return 0;
 }

@@ -183,26 +183,54 @@ class Program:
 BRIDGE_CLASS = "Windows.UI.Composition.DesktopWindowContentBridge"
 
 
+SECONDARY_CLASS = "Shell_SecondaryTrayWnd"
+# The fixture input window's messages (fixture_layout.h): destroy the taskbar of the other
+# monitor of that number, or make it again.
+DESTROY_SECONDARY, CREATE_SECONDARY = 0x8002, 0x8003
+
+
 class Fixture(Program):
     """taskbar_fixture.exe in its own process: Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass, or
     with shape "bar", "bar-top" or "bar-tall" a taskbar of Windows 11's shape (self.taskbar) with
-    no clock window; with decoy, a hidden childless Shell_TrayWnd above it."""
+    no clock window; with decoy, a hidden childless Shell_TrayWnd above it; with secondary, a
+    Shell_SecondaryTrayWnd along the bottom of each other monitor (self.secondaries, left to
+    right), which destroy_secondary and create_secondary take away and bring back."""
 
     def __init__(self, folder: Path, clock_size: Optional[tuple] = None, shape: Optional[str] = None,
-                 decoy: bool = False):
+                 decoy: bool = False, secondary: bool = False):
         self.ready = folder / "fixture.ready"
         self.ready.unlink(missing_ok=True)
         super().__init__(TOOLS / "taskbar_fixture.exe", windows_path(self.ready),
                          windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
-                         *([shape] if shape else []), *(["decoy"] if decoy else []))
+                         *([shape] if shape else []), *(["decoy"] if decoy else []),
+                         *(["secondary"] if secondary else []))
         wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
         if not self.running:
             raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
         if shape is None:
             self.clock = wait_for(class_name="TrayClockWClass", visible=True)
         else:
-            bridge = wait_for(class_name=BRIDGE_CLASS, visible=True)
-            self.taskbar = next(w for w in windows() if w.handle == bridge.parent)
+            bridges = wait_until(lambda: [w for w in find(class_name=BRIDGE_CLASS, visible=True)], 20, "no bar")
+            self.taskbar = next(w for w in windows() if w.class_name == "Shell_TrayWnd"
+                                and w.handle in {bridge.parent for bridge in bridges})
+        self.secondaries = self.secondary_taskbars() if secondary else []
+
+    def secondary_taskbars(self) -> list:
+        return sorted(find(class_name=SECONDARY_CLASS, pid=self.process_id(), visible=True), key=lambda w: w.x)
+
+    def process_id(self) -> int:
+        return find(class_name="TrayfaceFixtureInput")[0].pid
+
+    def tell(self, message: int, monitor: int) -> None:
+        inputs = find(class_name="TrayfaceFixtureInput")
+        if probe("send", str(inputs[0].handle), str(message), str(monitor)).strip() != "1":
+            raise AssertionError(f"the fixture did not do {message:#x} for monitor {monitor}")
+
+    def destroy_secondary(self, monitor: int) -> None:
+        self.tell(DESTROY_SECONDARY, monitor)
+
+    def create_secondary(self, monitor: int) -> None:
+        self.tell(CREATE_SECONDARY, monitor)
 
 
 def set_screen_dpi(dpi: Optional[int]) -> None:

@@ -10,6 +10,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -33,17 +34,17 @@ struct DescendantSearch {
     HWND found = nullptr;
 };
 
-bool hasClass(HWND window, const std::string& className)
+bool hasClass(HWND window, const char* className)
 {
     char name[256] {};
     const int length = GetClassNameA(window, name, static_cast<int>(sizeof name));
-    return length > 0 && lstrcmpiA(name, className.c_str()) == 0;
+    return length > 0 && lstrcmpiA(name, className) == 0;
 }
 
 BOOL CALLBACK matchDescendant(HWND window, LPARAM search)
 {
     auto* state = reinterpret_cast<DescendantSearch*>(search);
-    if (!hasClass(window, state->className))
+    if (!hasClass(window, state->className.c_str()))
         return TRUE;
     state->found = window;
     return FALSE;
@@ -66,7 +67,7 @@ struct TopLevelSearch {
 BOOL CALLBACK collectTopLevel(HWND window, LPARAM search)
 {
     auto* state = reinterpret_cast<TopLevelSearch*>(search);
-    if (hasClass(window, state->className))
+    if (hasClass(window, state->className.c_str()))
         state->found.push_back(fromHwnd(window));
     return TRUE;
 }
@@ -76,14 +77,24 @@ ScreenRect fromRect(const RECT& rect)
     return { rect.left, rect.top, rect.right, rect.bottom };
 }
 
-std::optional<RECT> monitorOf(HWND window)
+// The shell's taskbar windows: the primary monitor's and that of every other monitor.
+bool isTaskbar(HWND window)
+{
+    return hasClass(window, "Shell_TrayWnd") || hasClass(window, "Shell_SecondaryTrayWnd");
+}
+
+std::optional<RECT> rectOf(HMONITOR monitor)
 {
     MONITORINFO info {};
     info.cbSize = sizeof info;
-    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     if (monitor == nullptr || GetMonitorInfoA(monitor, &info) == 0)
         return std::nullopt;
     return info.rcMonitor;
+}
+
+std::optional<RECT> monitorOf(HWND window)
+{
+    return rectOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
 }
 
 // Whether window is a full-screen window over the whole monitor rectangle: what makes the shell
@@ -91,9 +102,9 @@ std::optional<RECT> monitorOf(HWND window)
 bool coversMonitor(HWND window, const RECT& monitor)
 {
     if (window == nullptr || IsWindowVisible(window) == 0 || IsIconic(window) != 0 || window == GetDesktopWindow()
-        || window == GetShellWindow())
+        || window == GetShellWindow() || isTaskbar(window))
         return false;
-    for (const char* desktop : { "Progman", "WorkerW", "Shell_TrayWnd" }) {
+    for (const char* desktop : { "Progman", "WorkerW" }) {
         if (hasClass(window, desktop))
             return false;
     }
@@ -109,12 +120,12 @@ class WinNativeWindows;
 WinNativeWindows* g_watching = nullptr;
 void CALLBACK winEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread, DWORD time);
 
-// An out-of-context WinEvent hook, unhooked when it goes.
+// An out-of-context WinEvent hook on the events first to last of one process, unhooked when it goes.
 class EventHook final {
 public:
     EventHook() = default;
-    EventHook(DWORD event, DWORD process)
-        : m_hook(SetWinEventHook(event, event, nullptr, winEvent, process, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS))
+    EventHook(DWORD first, DWORD last, DWORD process)
+        : m_hook(SetWinEventHook(first, last, nullptr, winEvent, process, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS))
     {
     }
     EventHook(EventHook&& other) noexcept
@@ -139,6 +150,41 @@ private:
     HWINEVENTHOOK m_hook = nullptr;
 };
 
+// A process the watch hears: the shell's, whose taskbars are watched, or that of a full-screen
+// window. One set of hooks for it, however many of its windows matter; the hooks hear nothing of
+// any other process, so the rest of the system's windows never wake the clock.
+struct HeardProcess {
+    explicit HeardProcess(DWORD processId)
+        : id(processId)
+        , objects(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, processId)
+        , moves(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, processId)
+    {
+    }
+    DWORD id;
+    EventHook objects; // created, destroyed, shown and hidden
+    EventHook moves;
+    // While it holds watched windows a thread of the wait's own waits for its end, which a
+    // taskbar ended by force gives where no window says anything.
+    HANDLE handle = nullptr;
+    std::unique_ptr<win::ProcessEndWait> wait;
+    long generation = 0; // tells this wait's notice from a late one of an earlier wait
+};
+
+struct WatchedWindow {
+    HWND window = nullptr;
+    HWND root = nullptr;
+    DWORD process = 0;
+    bool covered = false; // what was last told of a full-screen window over its monitor
+};
+
+// A full-screen window over a monitor: the foreground window found covering it, or none where
+// the shell's notice told of one.
+struct Cover {
+    HMONITOR monitor = nullptr;
+    HWND coverer = nullptr;
+    DWORD process = 0;
+};
+
 class WinNativeWindows final : public NativeWindows {
 public:
     WinNativeWindows() = default;
@@ -147,7 +193,8 @@ public:
 
     ~WinNativeWindows() override
     {
-        stopWaitingForProcess();
+        for (const std::unique_ptr<HeardProcess>& process : m_processes)
+            stopWaiting(*process);
         if (g_watching == this)
             g_watching = nullptr;
     }
@@ -239,7 +286,7 @@ public:
             return broadcast(message, taskbarCreated, wParam, lParam);
         });
         g_watching = this;
-        m_foregroundHook = EventHook(EVENT_SYSTEM_FOREGROUND, 0);
+        m_foregroundHook = EventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, 0);
         // An appbar that asks for no room on the screen: the shell tells it of full-screen
         // windows and of its taskbar's moves. Asked for on a thread of its own, as the shell
         // answers from its taskbar's thread: a hung taskbar must not hang the clock. It is never
@@ -249,28 +296,27 @@ public:
         return -1;
     }
 
-    // The host's end and its moves come from hooks on its process, and its end also from the
-    // end of that process, which a taskbar ended by force gives where no window says anything.
+    // A window's end and moves come from the hooks on its process, and its end also from the end
+    // of that process.
     void watchForEnd(WindowHandle window) override
     {
-        // Docked again into the same host: what is known of it holds, a full-screen window over it
-        // included.
-        if (window != kNullWindow && toHwnd(window) == m_watched && m_processWait != nullptr)
-            return;
-        stopWaitingForProcess();
-        m_watched = toHwnd(window);
-        m_watchedRoot = GetAncestor(m_watched, GA_ROOT);
-        // A full-screen window over the previous host says nothing about this one.
-        forgetCoverer();
+        const HWND watched = toHwnd(window);
         DWORD process = 0;
-        if (m_watched == nullptr || GetWindowThreadProcessId(m_watched, &process) == 0) {
-            m_destroyHook = {};
-            m_moveHook = {};
+        // Watched already: what is known of it holds, a full-screen window over it included.
+        if (window == kNullWindow || find(watched) != m_watched.end()
+            || GetWindowThreadProcessId(watched, &process) == 0)
             return;
-        }
-        m_destroyHook = EventHook(EVENT_OBJECT_DESTROY, process);
-        m_moveHook = EventHook(EVENT_OBJECT_LOCATIONCHANGE, process);
-        waitForProcess(process);
+        m_watched.push_back({ watched, GetAncestor(watched, GA_ROOT), process, false });
+        hearWhatIsNeeded();
+    }
+
+    void stopWatching(WindowHandle window) override
+    {
+        const auto watched = find(toHwnd(window));
+        if (watched == m_watched.end())
+            return;
+        m_watched.erase(watched);
+        hearWhatIsNeeded();
     }
 
     void onWinEvent(DWORD event, HWND window, LONG object, LONG child)
@@ -279,22 +325,27 @@ public:
             return;
         switch (event) {
         case EVENT_SYSTEM_FOREGROUND:
-            report(HostEvent::Kind::Foreground, window);
+            report({ HostEvent::Kind::Foreground, fromHwnd(window) });
             updateCover(window);
             return;
+        case EVENT_OBJECT_CREATE:
+        case EVENT_OBJECT_SHOW:
+            if (isNewTaskbar(window))
+                report({ HostEvent::Kind::WindowsAppeared, fromHwnd(window) });
+            return;
         case EVENT_OBJECT_DESTROY:
-            if (window == m_coverer)
-                updateCover(nullptr);
-            if (window == m_watched)
-                report(HostEvent::Kind::WindowGone, window);
+            if (dropCoversOf(window, [](const Cover&) { return true; }))
+                return;
+            forget([window](const WatchedWindow& watched) { return watched.window == window || watched.root == window; });
             return;
         case EVENT_OBJECT_LOCATIONCHANGE:
         case EVENT_OBJECT_HIDE:
-            if (window == m_coverer)
-                updateCover(GetForegroundWindow());
-            else if (m_watched != nullptr && (window == m_watched || window == m_watchedRoot
-                         || (event == EVENT_OBJECT_LOCATIONCHANGE && GetParent(window) == m_watchedRoot)))
-                report(HostEvent::Kind::Reshaped, m_watched);
+            if (dropCoversOf(window, [window](const Cover& cover) {
+                    const std::optional<RECT> monitor = rectOf(cover.monitor);
+                    return !monitor || !coversMonitor(window, *monitor);
+                }))
+                return;
+            reshaped(window, event == EVENT_OBJECT_LOCATIONCHANGE);
             return;
         default:
             return;
@@ -321,31 +372,78 @@ private:
     static constexpr const char* kAppBarMessageName = "TrayfaceAppBarNotice";
     static constexpr UINT kProcessEnded = WM_APP + 1;
 
-    // A thread of the wait's own waits on the host's process and posts its end to the watch's
-    // window, whose thread is the caller's.
-    void waitForProcess(DWORD process)
+    std::vector<WatchedWindow>::iterator find(HWND window)
+    {
+        return std::find_if(m_watched.begin(), m_watched.end(), [window](const WatchedWindow& watched) { return watched.window == window; });
+    }
+
+    bool holdsWatched(DWORD process) const
+    {
+        return std::any_of(m_watched.begin(), m_watched.end(), [process](const WatchedWindow& watched) { return watched.process == process; });
+    }
+
+    // Hooks the processes of the watched windows and of the full-screen windows, waits for the
+    // end of the first ones, and gives up what no window needs any more.
+    void hearWhatIsNeeded()
+    {
+        // A full-screen window over a monitor without a watched window says nothing of the next
+        // window watched there.
+        std::erase_if(m_covers, [this](const Cover& cover) {
+            return std::none_of(m_watched.begin(), m_watched.end(), [&](const WatchedWindow& watched) {
+                return MonitorFromWindow(watched.window, MONITOR_DEFAULTTONEAREST) == cover.monitor;
+            });
+        });
+        const auto needed = [this](DWORD process) {
+            return holdsWatched(process)
+                || std::any_of(m_covers.begin(), m_covers.end(), [process](const Cover& cover) { return cover.process == process; });
+        };
+        std::erase_if(m_processes, [&](const std::unique_ptr<HeardProcess>& heard) {
+            if (needed(heard->id))
+                return false;
+            stopWaiting(*heard);
+            return true;
+        });
+        const auto hear = [this](DWORD process) {
+            if (process != 0 && std::none_of(m_processes.begin(), m_processes.end(), [process](const auto& heard) { return heard->id == process; }))
+                m_processes.push_back(std::make_unique<HeardProcess>(process));
+        };
+        for (const WatchedWindow& watched : m_watched)
+            hear(watched.process);
+        for (const Cover& cover : m_covers)
+            hear(cover.process);
+        for (const std::unique_ptr<HeardProcess>& heard : m_processes) {
+            const bool shell = holdsWatched(heard->id);
+            if (shell && heard->handle == nullptr)
+                startWaiting(*heard);
+            else if (!shell && heard->handle != nullptr)
+                stopWaiting(*heard);
+        }
+    }
+
+    void startWaiting(HeardProcess& process)
     {
         if (!m_watchWindow)
             return;
-        m_hostProcess = OpenProcess(SYNCHRONIZE, FALSE, process);
-        if (m_hostProcess == nullptr)
+        process.handle = OpenProcess(SYNCHRONIZE, FALSE, process.id);
+        if (process.handle == nullptr)
             return;
-        m_processWait = std::make_unique<win::ProcessEndWait>(m_hostProcess, m_watchWindow->handle(), kProcessEnded,
-            static_cast<LPARAM>(m_processGeneration));
-        if (!m_processWait->waiting())
-            m_processWait.reset();
+        process.generation = ++m_lastGeneration;
+        // The end goes to the watch's window, whose thread is the caller's.
+        process.wait = std::make_unique<win::ProcessEndWait>(process.handle, m_watchWindow->handle(), kProcessEnded,
+            static_cast<LPARAM>(process.generation));
+        if (!process.wait->waiting())
+            process.wait.reset();
     }
 
-    void stopWaitingForProcess()
+    static void stopWaiting(HeardProcess& process)
     {
-        // Returns once the waiting thread has ended.
-        m_processWait.reset();
-        // A notice the old wait has already posted must not end the next host, whether or not
-        // a wait on that one can be registered.
-        ++m_processGeneration;
-        if (m_hostProcess != nullptr)
-            CloseHandle(m_hostProcess);
-        m_hostProcess = nullptr;
+        // Returns once the waiting thread has ended; a notice it posted names a generation no
+        // process has any more.
+        process.wait.reset();
+        if (process.handle != nullptr)
+            CloseHandle(process.handle);
+        process.handle = nullptr;
+        process.generation = 0;
     }
 
     static void registerAppBar(HWND window, UINT callbackMessage)
@@ -371,110 +469,207 @@ private:
             CloseHandle(thread);
     }
 
-    void report(HostEvent::Kind kind, HWND window)
+    void report(const HostEvent& event)
     {
         if (m_handler)
-            m_handler(HostEvent { kind, fromHwnd(window) });
+            m_handler(event);
+    }
+
+    // The handler may watch or stop watching windows as it runs: an event about a window no
+    // longer watched by then is left out.
+    void reportAll(const std::vector<HostEvent>& events)
+    {
+        for (const HostEvent& event : events) {
+            const bool aboutWatched = event.kind == HostEvent::Kind::Reshaped || event.kind == HostEvent::Kind::FullScreenOn
+                || event.kind == HostEvent::Kind::FullScreenOff;
+            if (!aboutWatched || find(toHwnd(event.window)) != m_watched.end())
+                report(event);
+        }
+    }
+
+    // Watched windows gone: watched no more, then told.
+    template <typename Gone>
+    void forget(Gone gone)
+    {
+        std::vector<HostEvent> events;
+        std::erase_if(m_watched, [&](const WatchedWindow& watched) {
+            if (!gone(watched))
+                return false;
+            events.push_back({ HostEvent::Kind::WindowGone, fromHwnd(watched.window) });
+            return true;
+        });
+        if (events.empty())
+            return;
+        hearWhatIsNeeded();
+        reportAll(events);
+    }
+
+    // A taskbar window of a watched window's process that is not watched itself (a docked
+    // clock's taskbar is watched through its clock).
+    bool isNewTaskbar(HWND window) const
+    {
+        DWORD process = 0;
+        if (GetAncestor(window, GA_PARENT) != GetDesktopWindow() || !isTaskbar(window)
+            || GetWindowThreadProcessId(window, &process) == 0 || !holdsWatched(process))
+            return false;
+        return std::none_of(m_watched.begin(), m_watched.end(), [window](const WatchedWindow& watched) { return watched.root == window; });
+    }
+
+    void reshaped(HWND window, bool moved)
+    {
+        std::vector<HostEvent> events;
+        HWND parent = nullptr;
+        for (const WatchedWindow& watched : m_watched) {
+            if (moved && parent == nullptr && window != watched.window && window != watched.root)
+                parent = GetParent(window);
+            if (window == watched.window || window == watched.root || (moved && parent == watched.root))
+                events.push_back({ HostEvent::Kind::Reshaped, fromHwnd(watched.window) });
+        }
+        reportAll(events);
+    }
+
+    // The displays, the work area or the taskbars changed: every watched window may have moved,
+    // and a taskbar may have gone with its monitor.
+    void reshapeAll()
+    {
+        forget([](const WatchedWindow& watched) { return IsWindow(watched.window) == 0; });
+        std::vector<HostEvent> events;
+        for (const WatchedWindow& watched : m_watched)
+            events.push_back({ HostEvent::Kind::Reshaped, fromHwnd(watched.window) });
+        reportAll(events);
     }
 
     bool broadcast(UINT message, UINT taskbarCreated, WPARAM wParam, LPARAM lParam)
     {
         if (message != 0 && message == taskbarCreated) {
-            report(HostEvent::Kind::WindowsAppeared, nullptr);
+            report({ HostEvent::Kind::WindowsAppeared, kNullWindow });
             return true;
         }
-        if (m_watched == nullptr)
-            return false;
         if (message == kProcessEnded) {
-            // A wait of a host watched before ended late: nothing of this one.
-            if (static_cast<long>(lParam) == m_processGeneration)
-                report(HostEvent::Kind::WindowGone, m_watched);
+            processGone(static_cast<long>(lParam));
             return true;
         }
         if (message != 0 && message == m_appBarMessage) {
             if (wParam == ABN_FULLSCREENAPP)
-                setCovered(lParam != 0, nullptr);
+                shellNotice(lParam != 0);
             else if (wParam == ABN_POSCHANGED)
-                report(HostEvent::Kind::Reshaped, m_watched);
+                reshapeAll();
             return true;
         }
         switch (message) {
         case WM_DISPLAYCHANGE:
+            // A monitor that comes gets a taskbar: the shell makes it a moment later, which the
+            // hook on its process hears; one that goes takes its taskbar with it.
+            reshapeAll();
+            report({ HostEvent::Kind::WindowsAppeared, kNullWindow });
+            return false;
         case WM_DPICHANGED:
-            report(HostEvent::Kind::Reshaped, m_watched);
+            reshapeAll();
             return false;
         case WM_SETTINGCHANGE:
-            // The work area changes as the taskbar is set to hide itself, or no longer.
-            if (wParam == SPI_SETWORKAREA)
-                report(HostEvent::Kind::Reshaped, m_watched);
+            // The work area changes as a taskbar is set to hide itself, or no longer, and as one
+            // comes or goes: the shell makes room for each of its bars.
+            if (wParam == SPI_SETWORKAREA) {
+                reshapeAll();
+                report({ HostEvent::Kind::WindowsAppeared, kNullWindow });
+            }
             return false;
         default:
             return false;
         }
     }
 
-    // Whether the window now in the foreground covers the watched window's monitor: a
-    // full-screen window, which the taskbar gives way to. While one does, its process is heard
-    // for the window's end, hiding or shrinking.
+    void processGone(long generation)
+    {
+        const auto ended = std::find_if(m_processes.begin(), m_processes.end(),
+            [generation](const auto& heard) { return heard->generation != 0 && heard->generation == generation; });
+        // A late notice of a wait given up: nothing of the windows watched now.
+        if (ended == m_processes.end())
+            return;
+        const DWORD process = (*ended)->id;
+        forget([process](const WatchedWindow& watched) { return watched.process == process; });
+    }
+
+    // The shell tells an appbar of the full-screen windows over the appbar's own monitor; ours
+    // lies at the origin, on the primary one.
+    void shellNotice(bool fullScreen)
+    {
+        const HMONITOR monitor = MonitorFromWindow(m_watchWindow->handle(), MONITOR_DEFAULTTOPRIMARY);
+        std::erase_if(m_covers, [monitor](const Cover& cover) { return cover.monitor == monitor; });
+        if (fullScreen)
+            m_covers.push_back({ monitor, nullptr, 0 });
+        tellCovers();
+    }
+
+    bool isWatchedRoot(HWND window) const
+    {
+        return std::any_of(m_watched.begin(), m_watched.end(), [window](const WatchedWindow& watched) { return watched.root == window; });
+    }
+
+    // Whether the window now in the foreground covers its monitor: a full-screen window, which
+    // the taskbar there gives way to. While one does, its process is heard for the window's end,
+    // hiding or shrinking. A foreground window that does not cover its monitor ends the cover of
+    // that monitor; the other monitors keep theirs.
     void updateCover(HWND foreground)
     {
-        if (m_watched == nullptr)
+        const HMONITOR monitor = MonitorFromWindow(foreground, MONITOR_DEFAULTTONULL);
+        if (monitor == nullptr || m_watched.empty())
             return;
-        const std::optional<RECT> monitor = monitorOf(m_watched);
-        const bool covers = foreground != nullptr && foreground != m_coverer && monitor && coversMonitor(foreground, *monitor)
-            && GetAncestor(foreground, GA_ROOTOWNER) != m_watchedRoot;
-        if (covers) {
-            setCovered(true, foreground);
+        const auto cover = std::find_if(m_covers.begin(), m_covers.end(), [monitor](const Cover& known) { return known.monitor == monitor; });
+        const std::optional<RECT> rect = rectOf(monitor);
+        const bool covers = rect && coversMonitor(foreground, *rect) && !isWatchedRoot(GetAncestor(foreground, GA_ROOTOWNER));
+        if (covers && cover != m_covers.end() && cover->coverer == foreground)
             return;
-        }
-        // The same window as before: still over the monitor?
-        if (foreground != nullptr && foreground == m_coverer && monitor && coversMonitor(foreground, *monitor))
-            return;
-        setCovered(false, nullptr);
+        if (cover != m_covers.end())
+            m_covers.erase(cover);
+        DWORD process = 0;
+        if (covers && GetWindowThreadProcessId(foreground, &process) != 0)
+            m_covers.push_back({ monitor, foreground, process });
+        tellCovers();
     }
 
-    void forgetCoverer()
+    // Drops the covers of the window that drop says are over; false when it covers nothing.
+    template <typename Drop>
+    bool dropCoversOf(HWND window, Drop drop)
     {
-        m_coverer = nullptr;
-        for (EventHook& hook : m_covererHooks)
-            hook = {};
-        m_covered = false;
+        bool coverer = false;
+        const auto before = m_covers.size();
+        std::erase_if(m_covers, [&](const Cover& cover) {
+            if (cover.coverer != window)
+                return false;
+            coverer = true;
+            return drop(cover);
+        });
+        if (m_covers.size() != before)
+            tellCovers();
+        return coverer;
     }
 
-    void setCovered(bool covered, HWND coverer)
+    // Tells each watched window whose monitor's cover changed.
+    void tellCovers()
     {
-        if (coverer != m_coverer) {
-            m_coverer = coverer;
-            DWORD process = 0;
-            if (coverer != nullptr && GetWindowThreadProcessId(coverer, &process) != 0) {
-                m_covererHooks[0] = EventHook(EVENT_OBJECT_DESTROY, process);
-                m_covererHooks[1] = EventHook(EVENT_OBJECT_HIDE, process);
-                m_covererHooks[2] = EventHook(EVENT_OBJECT_LOCATIONCHANGE, process);
-            } else {
-                for (EventHook& hook : m_covererHooks)
-                    hook = {};
-            }
+        std::vector<HostEvent> events;
+        for (WatchedWindow& watched : m_watched) {
+            const HMONITOR monitor = MonitorFromWindow(watched.window, MONITOR_DEFAULTTONEAREST);
+            const bool covered = std::any_of(m_covers.begin(), m_covers.end(), [monitor](const Cover& cover) { return cover.monitor == monitor; });
+            if (covered == watched.covered)
+                continue;
+            watched.covered = covered;
+            events.push_back({ covered ? HostEvent::Kind::FullScreenOn : HostEvent::Kind::FullScreenOff, fromHwnd(watched.window) });
         }
-        if (covered == m_covered)
-            return;
-        m_covered = covered;
-        report(covered ? HostEvent::Kind::FullScreenOn : HostEvent::Kind::FullScreenOff, m_watched);
+        hearWhatIsNeeded();
+        reportAll(events);
     }
 
     std::unique_ptr<win::BroadcastWindow> m_watchWindow;
     HostEventHandler m_handler;
-    HWND m_watched = nullptr;
-    HWND m_watchedRoot = nullptr;
     EventHook m_foregroundHook;
-    EventHook m_destroyHook;
-    EventHook m_moveHook;
     UINT m_appBarMessage = 0;
-    HANDLE m_hostProcess = nullptr;
-    std::unique_ptr<win::ProcessEndWait> m_processWait;
-    long m_processGeneration = 0;
-    bool m_covered = false;
-    HWND m_coverer = nullptr; // the full-screen window in the foreground, if any
-    EventHook m_covererHooks[3];
+    std::vector<WatchedWindow> m_watched;
+    // Behind pointers: a process's hooks and wait stay where they were made.
+    std::vector<std::unique_ptr<HeardProcess>> m_processes;
+    std::vector<Cover> m_covers;
+    long m_lastGeneration = 0;
 };
 
 void CALLBACK winEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
