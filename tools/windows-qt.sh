@@ -42,14 +42,15 @@ options=(
 # editor and help use, QMessageBox, QColorDialog (its colour field needs the regular
 # expressions, its custom colours the settings), the tooltip, the context menus and drag and
 # drop of the text fields, the Windows and Windows Vista styles, the image formats BMP, PNG,
-# JPEG, GIF, ICO (and XPM, which drag and drop needs) and HTML with CSS. Left out as well:
-# accessibility (UI Automation), and the JIT compiler of the regular expressions, which match
-# a colour's name and the skin folder's file patterns as well without it.
+# JPEG, GIF, ICO (and XPM, which drag and drop needs), HTML with CSS, and accessibility (UI
+# Automation: screen readers read the menu, the editor and the help as they read any Windows
+# program's). Left out as well: the JIT compiler of the regular expressions, which match a
+# colour's name and the skin folder's file patterns as well without it.
 # Qt 6.4's widgets need QMainWindow, QToolBar and QMenuBar for their compatibility code, the
 # Windows Vista style QTabBar, QTabWidget, QTreeView, QTableView and QInputDialog (and so
 # QComboBox).
 options+=(
-    -optimize-size -no-feature-accessibility -no-feature-style-fusion -no-feature-style-stylesheet -no-feature-graphicsview
+    -optimize-size -no-feature-style-fusion -no-feature-style-stylesheet -no-feature-graphicsview
     -no-feature-mdiarea -no-feature-dockwidget -no-feature-statusbar -no-feature-toolbox
     -no-feature-splitter -no-feature-scroller -no-feature-treewidget -no-feature-tablewidget
     -no-feature-columnview -no-feature-undoview -no-feature-datawidgetmapper
