@@ -157,8 +157,13 @@ void FrmMain::adoptHosts(const mdlClock::HostSearch& search, mdlClock::Settle se
 
 void FrmMain::dropLeftFaces()
 {
-    std::erase_if(m_otherFaces, [](const std::unique_ptr<mdlClock::ClockFace>& face) {
-        return face->host().kind == mdlClock::HostKind::None;
+    // A face may still be on the stack below (a host event taken while the system waited on
+    // another program in its leaving): it goes once the event loop has it back.
+    std::erase_if(m_otherFaces, [](std::unique_ptr<mdlClock::ClockFace>& face) {
+        if (face->host().kind != mdlClock::HostKind::None)
+            return false;
+        face.release()->deleteLater();
+        return true;
     });
 }
 

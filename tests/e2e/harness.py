@@ -814,7 +814,14 @@ def window_tree(display: VirtualDisplay, window: Optional[int] = None) -> Window
     """The window (the root window by default) with all its descendants, children listed
     bottom to top as X stacks them."""
     window = window if window is not None else root_window(display)
-    info = _xwininfo(display, window, "-tree")
+    # xwininfo asks about each descendant in turn and fails as a whole when one of them is
+    # destroyed meanwhile (a menu closing, a window being docked): ask again while the window
+    # itself still exists.
+    info = None
+    for _ in range(5):
+        info = _xwininfo(display, window, "-tree")
+        if info is not None or not window_exists(display, window):
+            break
     if info is None:
         raise HarnessError(f"no window {hex(window)}")
     top = geometry(display, window)

@@ -156,12 +156,15 @@ private:
 struct HeardProcess {
     explicit HeardProcess(DWORD processId)
         : id(processId)
-        , objects(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, processId)
+        , objects(EVENT_OBJECT_DESTROY, EVENT_OBJECT_HIDE, processId)
         , moves(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, processId)
     {
     }
     DWORD id;
-    EventHook objects; // created, destroyed, shown and hidden
+    // Destroyed, shown and hidden: a new taskbar is told of as it is shown (once, where its
+    // making and its showing would be news twice), and a full-screen program's windows being
+    // made wake nothing.
+    EventHook objects;
     EventHook moves;
     // While it holds watched windows a thread of the wait's own waits for its end, which a
     // taskbar ended by force gives where no window says anything.
@@ -328,7 +331,6 @@ public:
             report({ HostEvent::Kind::Foreground, fromHwnd(window) });
             updateCover(window);
             return;
-        case EVENT_OBJECT_CREATE:
         case EVENT_OBJECT_SHOW:
             if (isNewTaskbar(window))
                 report({ HostEvent::Kind::WindowsAppeared, fromHwnd(window) });

@@ -78,13 +78,14 @@ private:
     static constexpr const char* kClassName = "TrayfaceLoopTimer";
     static constexpr UINT_PTR kTimerId = 1;
 
+    // The timer rings once: it is killed before its owner hears of it, which may start it again
+    // or destroy this object; nothing of the object is touched after that.
     void ring()
     {
+        KillTimer(m_window, kTimerId);
         m_running = false;
-        if (m_due)
-            m_due();
-        if (!m_running)
-            KillTimer(m_window, kTimerId);
+        if (const std::function<void()> due = m_due)
+            due();
     }
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
