@@ -591,6 +591,10 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
 
     native.remove(second);
     native.report(platform::HostEvent::Kind::WindowGone, second);
+    // Off the screen at once, deleted once the event loop has it back.
+    ASSERT_FALSE(secondFace.isNull());
+    EXPECT_FALSE(secondFace->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(secondFace.isNull());
     EXPECT_EQ(native.unwatched, std::vector<platform::WindowHandle> { second }); // only its own host given up
     EXPECT_EQ(form->faces(), (std::vector<mdlClock::ClockFace*> { form, thirdFace }));
