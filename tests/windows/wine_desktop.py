@@ -199,14 +199,20 @@ class Fixture(Program):
     def __init__(self, folder: Path, clock_size: Optional[tuple] = None, shape: Optional[str] = None,
                  decoy: bool = False, secondary: bool = False):
         self.ready = folder / "fixture.ready"
-        self.ready.unlink(missing_ok=True)
-        super().__init__(TOOLS / "taskbar_fixture.exe", windows_path(self.ready),
-                         windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
-                         *([shape] if shape else []), *(["decoy"] if decoy else []),
-                         *(["secondary"] if secondary else []))
-        wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
-        if not self.running:
-            raise AssertionError(f"the fixture ended with {self.process.returncode}: {self.output()}")
+        args = (windows_path(self.ready), windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
+                *([shape] if shape else []), *(["decoy"] if decoy else []), *(["secondary"] if secondary else []))
+        # Wine now and then ends a process it has just started, the fixture's code not run (status
+        # 1, nothing printed; seen once in many runs right after the previous test's fixture was
+        # killed): that start is tried once more. A fixture that says why it failed is not.
+        for attempt in (1, 2):
+            self.ready.unlink(missing_ok=True)
+            super().__init__(TOOLS / "taskbar_fixture.exe", *args)
+            wait_until(lambda: self.ready.exists() or not self.running, 30, "the fixture did not start")
+            if self.running:
+                break
+            output = self.output()
+            if attempt == 2 or output or self.process.returncode != 1:
+                raise AssertionError(f"the fixture ended with {self.process.returncode}: {output}")
         if shape is None:
             self.clock = wait_for(class_name="TrayClockWClass", visible=True)
         else:
