@@ -4,7 +4,7 @@
 
 namespace platform::win {
 
-BroadcastWindow::BroadcastWindow(Handler handler, const char* className)
+BroadcastWindow::BroadcastWindow(Handler handler, const char* className, Reach reach)
     : m_handler(std::move(handler))
 {
     WNDCLASSEXA windowClass {};
@@ -14,8 +14,9 @@ BroadcastWindow::BroadcastWindow(Handler handler, const char* className)
     windowClass.lpszClassName = className;
     RegisterClassExA(&windowClass); // fails harmlessly when already registered
     // Top-level (a message-only window gets no broadcasts), never shown, no taskbar button.
-    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-        GetModuleHandleA(nullptr), this);
+    const bool broadcasts = reach == Reach::Broadcasts;
+    m_window = CreateWindowExA(broadcasts ? WS_EX_TOOLWINDOW : 0, className, nullptr, broadcasts ? WS_POPUP : 0, 0, 0,
+        0, 0, broadcasts ? nullptr : HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), this);
 }
 
 BroadcastWindow::~BroadcastWindow()
@@ -33,7 +34,11 @@ LRESULT CALLBACK BroadcastWindow::procedure(HWND window, UINT message, WPARAM wP
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     }
     auto* self = reinterpret_cast<BroadcastWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self != nullptr && self->m_handler && self->m_handler(message, wParam, lParam))
+    if (self == nullptr || !self->m_handler)
+        return DefWindowProcA(window, message, wParam, lParam);
+    // A copy runs: the handler may destroy this object, and its own handler with it.
+    const Handler handler = self->m_handler;
+    if (handler(message, wParam, lParam))
         return 0;
     return DefWindowProcA(window, message, wParam, lParam);
 }

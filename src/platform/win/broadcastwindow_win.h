@@ -3,7 +3,8 @@
 // A hidden top-level window that hears what the system broadcasts to every top-level window
 // (HWND_BROADCAST): a new taskbar, a clock set, new regional settings. Qt's own windows are
 // message-only or, once docked, children of another program's window, so none of them hears
-// these; whoever needs them keeps one of these.
+// these; whoever needs them keeps one of these. Made message-only instead, it hears nothing but
+// what is sent or posted to it (its own timers), so no broadcast wakes its thread.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -20,8 +21,11 @@ public:
     // when it took the message.
     using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
 
+    enum class Reach { Broadcasts, OwnMessagesOnly };
+
     // The class name sets one window apart from the others when another program looks for it.
-    explicit BroadcastWindow(Handler handler, const char* className = "TrayfaceBroadcasts");
+    explicit BroadcastWindow(Handler handler, const char* className = "TrayfaceBroadcasts",
+        Reach reach = Reach::Broadcasts);
     ~BroadcastWindow();
     BroadcastWindow(const BroadcastWindow&) = delete;
     BroadcastWindow& operator=(const BroadcastWindow&) = delete;

@@ -37,76 +37,50 @@ class WindowTimer final : public LoopTimer {
 public:
     explicit WindowTimer(std::function<void()> due)
         : m_due(std::move(due))
+        , m_window(
+              [this](UINT message, WPARAM wParam, LPARAM) {
+                  if (message != WM_TIMER || wParam != kTimerId || !m_running)
+                      return false;
+                  ring();
+                  return true;
+              },
+              "TrayfaceLoopTimer", win::BroadcastWindow::Reach::OwnMessagesOnly)
     {
-        WNDCLASSEXA windowClass {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kClassName;
-        RegisterClassExA(&windowClass); // fails harmlessly when already registered
-        m_window = CreateWindowExA(0, kClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-            GetModuleHandleA(nullptr), this);
     }
 
-    ~WindowTimer() override
-    {
-        if (m_window != nullptr)
-            DestroyWindow(m_window); // and its timer with it
-    }
-
-    WindowTimer(const WindowTimer&) = delete;
-    WindowTimer& operator=(const WindowTimer&) = delete;
-
-    bool created() const { return m_window != nullptr; }
+    bool created() const { return m_window.handle() != nullptr; }
 
     bool start(std::int64_t milliseconds) override
     {
         const auto elapse = static_cast<UINT>(std::clamp<std::int64_t>(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
         // Not coalesced with other timers: the face is due on the minute, not within a tolerance.
-        m_running = SetCoalescableTimer(m_window, kTimerId, elapse, nullptr, TIMERV_NO_COALESCING) != 0;
+        m_running = SetCoalescableTimer(m_window.handle(), kTimerId, elapse, nullptr, TIMERV_NO_COALESCING) != 0;
         return m_running;
     }
 
     void stop() override
     {
         if (m_running)
-            KillTimer(m_window, kTimerId);
+            KillTimer(m_window.handle(), kTimerId);
         m_running = false;
     }
 
 private:
-    static constexpr const char* kClassName = "TrayfaceLoopTimer";
     static constexpr UINT_PTR kTimerId = 1;
 
     // The timer rings once: it is killed before its owner hears of it, which may start it again
     // or destroy this object; nothing of the object is touched after that.
     void ring()
     {
-        KillTimer(m_window, kTimerId);
+        KillTimer(m_window.handle(), kTimerId);
         m_running = false;
         if (const std::function<void()> due = m_due)
             due();
     }
 
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_NCCREATE) {
-            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        } else if (message == WM_NCDESTROY) {
-            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        }
-        auto* self = reinterpret_cast<WindowTimer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self != nullptr && message == WM_TIMER && wParam == kTimerId && self->m_running) {
-            self->ring();
-            return 0;
-        }
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-
     std::function<void()> m_due;
-    HWND m_window = nullptr;
     bool m_running = false;
+    win::BroadcastWindow m_window; // made last: its messages may come as soon as it is there; its timer goes with it
 };
 
 } // namespace
