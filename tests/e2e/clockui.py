@@ -26,6 +26,21 @@ EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
 COLOUR_OFFSET = 22
 
 
+def picture_box(slot: tuple) -> Rect:
+    """Where the built-in picture lies in a face window of the size slot that holds it: at its
+    place in the clock window, moved up and left just as far as the slot needs."""
+    return Rect(min(FACE_ORIGIN[0], slot[0] - FACE_SIZE[0]), min(FACE_ORIGIN[1], slot[1] - FACE_SIZE[1]), *FACE_SIZE)
+
+
+def below_the_time(picture: Rect) -> tuple:
+    """A point of a picture box that no digit of the time reaches at any hour: the time is
+    printed from the box's top-left corner, its digits standing on the baseline, which lies a
+    descent above the bottom of its last line. The built-in style's line ends above the
+    picture's bottom row, and a time fitted into a box ends inside it: that row lies below
+    every digit. One column in, clear of a stretched picture's blended edge."""
+    return picture.x + 1, picture.bottom - 1
+
+
 def skin_record(name: str, size: int, colour: int, bold: bool, italic: bool) -> bytes:
     """Skinfont.dat's record: the name in windows-1251 padded with spaces to 20 bytes, then
     size, colour (0x00BBGGRR), bold and italic (-1 for true), little-endian."""

@@ -39,6 +39,8 @@ import zlib
 from pathlib import Path
 from typing import Callable, Iterable, NamedTuple, Optional, Sequence, TypeVar, Union
 
+import fixedtime
+
 REPO_ROOT = Path(__file__).resolve().parents[2]
 DEFAULT_TRAYFACE_BIN = REPO_ROOT / "build" / "bin" / "trayface"
 DEFAULT_TASKBAR_BIN = REPO_ROOT / "build" / "bin" / "trayface-standin-taskbar"
@@ -281,7 +283,8 @@ class StandinTaskbar(_ChildProcess):
         stderr_path = Path(self._stderr_dir.name) / "stderr"
         with open(stderr_path, "wb") as stderr_file:
             self._process = subprocess.Popen(
-                [str(self.executable), *self.args], env=self.display.env, stdin=subprocess.DEVNULL,
+                [str(self.executable), *self.args], env=dict(self.display.env, **fixedtime.environment()),
+                stdin=subprocess.DEVNULL,
                 stdout=subprocess.PIPE, stderr=stderr_file, preexec_fn=_die_with_parent)
         line = _read_line(self._process.stdout.fileno(), self.ready_timeout)
         fields = (line or "").split()
@@ -439,6 +442,7 @@ class Trayface(_ChildProcess):
         env = dict(self.display.env)
         env.update(XDG_RUNTIME_DIR=str(self.runtime_dir), XDG_CONFIG_HOME=str(private / "config"),
                    XDG_CACHE_HOME=str(private / "cache"), XDG_DATA_HOME=str(private / "data"))
+        env.update(fixedtime.environment())
         env.update(self.extra_env)
         return env
 

@@ -44,7 +44,7 @@ class Docking(harness.DisplayTestCase):
         face = harness.wait_until(face_has_text, timeout=5, message="the face printed no yellow text")
 
         # The picture shows where the text does not reach: its bottom-right corner.
-        self.assertTrue(harness.colours_close(face.pixel(FACE_SIZE[0] - 1, 0), FACE_BLUE, 40))
+        self.assertTrue(harness.colours_close(face.pixel(FACE_SIZE[0] - 1, FACE_SIZE[1] - 1), FACE_BLUE, 40))
         # Around the face, the backdrop is what the clock showed before the face came.
         after = harness.capture(self.display, clock)
         for x, y in [(0, 0), (3, 5), (5, 27), (50, 2), (57, 27), (45, 26)]:

@@ -1,5 +1,6 @@
 """The harness itself: display isolation, the process wrappers, the input and pixel helpers."""
 
+import calendar
 import os
 import subprocess
 import tempfile
@@ -8,6 +9,7 @@ import time
 import unittest
 from pathlib import Path
 
+import fixedtime
 import harness
 from harness import Rect
 
@@ -200,6 +202,53 @@ class DisplaysAndInput(unittest.TestCase):
         self.assertEqual(harness.wait_until(lambda: next(values), timeout=5, interval=0.01), "found")
         with self.assertRaises(harness.HarnessTimeout):
             harness.wait_until(lambda: False, timeout=0.1, interval=0.01)
+
+
+class FixedTimeOfDay(unittest.TestCase):
+    def local_time(self, zone: str, at: float) -> time.struct_time:
+        saved = os.environ.get("TZ")
+        os.environ["TZ"] = zone
+        time.tzset()
+        try:
+            return time.localtime(at)
+        finally:
+            if saved is None:
+                del os.environ["TZ"]
+            else:
+                os.environ["TZ"] = saved
+            time.tzset()
+
+    def test_the_zone_puts_the_local_time_at_the_clock_whatever_the_real_hour(self):
+        # Real times on either side of the clock, across midnight, and the clock itself.
+        for clock, real in (("08:08", "2027-01-03 11:00:11"), ("21:47", "2027-01-03 11:00:11"),
+                            ("08:08", "2027-01-03 23:59:59"), ("21:47", "2027-01-04 00:00:00"),
+                            ("00:00", "2027-06-30 12:30:45"), ("21:47", "2027-01-03 21:47:00")):
+            with self.subTest(clock=clock, real=real):
+                at = float(calendar.timegm(time.strptime(real, "%Y-%m-%d %H:%M:%S")))
+                zone = fixedtime.time_zone_for(clock, at)
+                shown = self.local_time(zone, at)
+                self.assertEqual((shown.tm_hour, shown.tm_min, shown.tm_sec), (*map(int, clock.split(":")), 2), zone)
+                # The minute lasts long enough for a test of the face.
+                later = self.local_time(zone, at + 57)
+                self.assertEqual(f"{later.tm_hour:02}:{later.tm_min:02}", clock)
+
+    def test_only_a_time_of_day_is_taken(self):
+        for value, expected in (("", {}), ("21:47", "TZ"), ("24:00", ValueError), ("8:08", ValueError)):
+            with self.subTest(value=value):
+                saved = os.environ.get(fixedtime.VARIABLE)
+                os.environ[fixedtime.VARIABLE] = value
+                try:
+                    if expected is ValueError:
+                        self.assertRaises(ValueError, fixedtime.environment)
+                    elif expected == "TZ":
+                        self.assertEqual(list(fixedtime.environment()), ["TZ"])
+                    else:
+                        self.assertEqual(fixedtime.environment(), expected)
+                finally:
+                    if saved is None:
+                        del os.environ[fixedtime.VARIABLE]
+                    else:
+                        os.environ[fixedtime.VARIABLE] = saved
 
 
 class ApplicationFolders(unittest.TestCase):

@@ -11,7 +11,7 @@ import unittest
 
 import harness
 import panels
-from clockui import FACE_BLUE, FACE_ORIGIN, FACE_SIZE, MENU_TITLE
+from clockui import FACE_BLUE, FACE_ORIGIN, FACE_SIZE, MENU_TITLE, below_the_time, picture_box
 
 MAIN_TITLE = "Form1"
 DOCK_TIMEOUT = 10.0
@@ -60,8 +60,14 @@ class FaceInPanel(panels.PanelTestCase):
             capture = harness.capture_window(self.display, window)
             return capture if capture.count(FACE_BLUE, tolerance=40) > 0 else None
         capture = harness.wait_until(with_picture, 5, message="no face picture in the icon")
-        x, y = self.face_at
-        self.assertTrue(harness.colours_close(capture.pixel(x + 1, y + 1), FACE_BLUE, 60), capture.pixel(x + 1, y + 1))
+        # The picture where the time never reaches: at its corner, or stretched over the icon.
+        scale = float(self.trayface_env.get("QT_SCALE_FACTOR", 1))
+        if self.face_at != (0, 0):
+            picture = harness.Rect(*self.face_at, *(round(v * scale) for v in FACE_SIZE))
+        else:
+            picture = harness.Rect(0, 0, rect.width, rect.height)
+        x, y = below_the_time(picture)
+        self.assertTrue(harness.colours_close(capture.pixel(x, y), FACE_BLUE, 60), capture.pixel(x, y))
         # The text comes with the first tick: white over the blue picture.
         harness.wait_until(lambda: harness.capture_window(self.display, window).count((255, 255, 255), 60) >= 10, 5,
                            message="no text on the face")
@@ -230,6 +236,13 @@ class MatePanel(panels.PanelTestCase):
             return None
         return harness.wait_until(docked, timeout, interval=0.02, message=trayface.stderr_text())
 
+    def assert_picture_shown(self, window: int) -> None:
+        """The face picture at its place in the applet's slot, read where no digit falls."""
+        rect = harness.geometry(self.display, window)
+        x, y = below_the_time(picture_box((rect.width, rect.height)))
+        shown = harness.capture_window(self.display, window).pixel(x, y)
+        self.assertTrue(harness.colours_close(shown, FACE_BLUE, 60), (x, y, shown))
+
     def assert_backdrop_is_the_panels(self, panel, window: int) -> None:
         """Around the face picture, the backdrop is the panel's background: no text of the
         applet's, no black or foreign band. The panel is flat along each row: the column just
@@ -260,8 +273,7 @@ class MatePanel(panels.PanelTestCase):
         self.assertEqual((rect.x, rect.y), (clock_rect.x, clock_rect.y))
         self.assertEqual((rect.width, rect.height),
                          ((clock_rect.width * 14 + 30) // 15, clock_rect.height * 14 // 15))
-        capture = harness.capture_window(self.display, window)
-        self.assertTrue(harness.colours_close(capture.pixel(7, 9), FACE_BLUE, 60))
+        self.assert_picture_shown(window)
         harness.screenshot(self.display, app.path / "mate.png", panel.rect)
         # The applet printed its date and time where the backdrop now shows its background alone.
         text = [(x, y) for y in range(rect.height) for x in range(FACE_ORIGIN[0] + FACE_SIZE[0] + 2, rect.width)
@@ -281,7 +293,7 @@ class MatePanel(panels.PanelTestCase):
         faces = harness.find_windows(self.display, pid=trayface.pid, visible_only=True)
         self.assertEqual([harness.parent(self.display, face) for face in faces
                           if harness.window_name(self.display, face) == MAIN_TITLE], [panel.clock_window])
-        self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9), FACE_BLUE, 60))
+        self.assert_picture_shown(window)
         self.assert_backdrop_is_the_panels(panel, window)
 
     def test_each_panels_clock_gets_a_face_and_one_goes_with_its_clock(self):
@@ -297,8 +309,7 @@ class MatePanel(panels.PanelTestCase):
             self.assertEqual((rect.x, rect.y), (clock_rect.x, clock_rect.y))
             self.assertEqual((rect.width, rect.height),
                              ((clock_rect.width * 14 + 30) // 15, clock_rect.height * 14 // 15))
-            self.assertTrue(harness.colours_close(harness.capture_window(self.display, window).pixel(7, 9),
-                                                  FACE_BLUE, 60))
+            self.assert_picture_shown(window)
             self.assert_backdrop_is_the_panels(panel, window)
         harness.screenshot(self.display, app.path / "two-mate-panels.png")
 

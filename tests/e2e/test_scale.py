@@ -6,7 +6,7 @@ import time
 import unittest
 
 import harness
-from clockui import FACE_BLUE, MENU_LABELS, ClockTestCase, dominant, scaled
+from clockui import FACE_BLUE, MENU_LABELS, ClockTestCase, below_the_time, dominant, scaled
 from harness import Rect
 
 MENU_SIZE = (146, 177)     # at 96 dpi
@@ -56,7 +56,8 @@ class ScaledClock:
         # The face picture shows, scaled with the screen: its blue fills most of the face.
         shot = harness.capture(self.display, self.face)
         self.assertGreater(shot.count(FACE_BLUE, tolerance=40), self.face.width * self.face.height // 3)
-        self.assertTrue(harness.colours_close(shot.pixel(self.face.width - 1, 0), FACE_BLUE, 40))
+        self.assertTrue(harness.colours_close(shot.pixel(*below_the_time(Rect(0, 0, self.face.width, self.face.height))),
+                                              FACE_BLUE, 40))
 
 
 class AtScale(ScaledClock):

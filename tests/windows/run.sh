@@ -10,7 +10,8 @@
 #   TRAYFACE_EXE_BUILD_DIR      build tree of trayface.exe (default <repo>/build-windows)
 #
 # Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer);
-# without them, test_trayface_wine and test_several_taskbars_wine run.
+# without them, test_trayface_wine and test_several_taskbars_wine run, and the face's pixel
+# checks once more at two fixed times of day.
 #
 # Xvfb is always started, even when DISPLAY is set: the tests move the keyboard focus and
 # type a key, which must neither depend on nor disturb a desktop session or window manager.
@@ -139,9 +140,26 @@ platform_tested=$SECONDS
 export TRAYFACE_WINDOWS_TOOLS=$build_dir/bin
 export TRAYFACE_WINDOWS_DIST=$exe_build/dist
 export TRAYFACE_WINDOWS_BIN=$exe_build/bin
-(($#)) || set -- test_trayface_wine test_several_taskbars_wine
+# The whole stage also runs the face's pixel checks on each shape of taskbar (Windows 10's
+# clock window, Windows 11's bar) at two fixed times of day whose digits differ in shape
+# (tests/e2e/fixedtime.py), besides the real time.
+fixed_time_cases=()
+if (($# == 0)); then
+    set -- test_trayface_wine test_several_taskbars_wine
+    fixed_time_cases=(
+        test_trayface_wine.FaceOnScreen.test_the_face_shows_its_picture_and_the_time_over_the_captured_backdrop
+        test_trayface_wine.OverATaskbarWithoutAClockWindow.test_its_backdrop_is_the_bars_drawing_there_and_a_click_opens_the_menu)
+fi
 (cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "$@") || status=$?
+tested=$SECONDS
+if ((${#fixed_time_cases[@]})); then
+    for clock in 08:08 21:47; do
+        echo "windows stage: the face at $clock"
+        (cd "$repo/tests/windows" && TRAYFACE_TEST_TIME=$clock timeout 300 "$python" -m unittest -v \
+            "${fixed_time_cases[@]}") || status=$?
+    done
+fi
 echo "windows stage: trayface.exe $((exe_built - started)) s, test tools $((built - exe_built)) s," \
     "wine prefix $((booted - built)) s, platform tests $((platform_tested - booted)) s," \
-    "trayface.exe tests $((SECONDS - platform_tested)) s"
+    "trayface.exe tests $((tested - platform_tested)) s, at fixed times $((SECONDS - tested)) s"
 exit "$status"

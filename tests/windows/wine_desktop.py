@@ -12,10 +12,15 @@ import functools
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
 from typing import Callable, NamedTuple, Optional, TypeVar
+
+# What the X11 and the Wine end-to-end tests share lives with the X11 harness.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+import fixedtime  # noqa: E402
 
 T = TypeVar("T")
 
@@ -155,6 +160,7 @@ class Program:
     def __init__(self, executable: Path, *args: str, cwd: Optional[Path] = None):
         self.executable = executable
         self.process = subprocess.Popen([WINE, str(executable), *args], cwd=cwd,
+                                        env=dict(os.environ, **fixedtime.environment()),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     @property
