@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time, starting from the
-# committed seed corpus. Skips (exit 0) when clang or its libFuzzer runtime is missing.
+# committed seed corpus. Skips (exit 77, saying why) when clang or its libFuzzer runtime is missing.
 #
 #   TRAYFACE_FUZZ_SECONDS    seconds per target (default 5); run longer by hand
 #   TRAYFACE_FUZZ_BUILD_DIR  build tree (default <repo>/build/fuzz); the grown corpus and any
@@ -13,9 +13,10 @@ build_dir=${TRAYFACE_FUZZ_BUILD_DIR:-$repo/build/fuzz}
 seconds=${TRAYFACE_FUZZ_SECONDS:-5}
 targets=(fuzz_record fuzz_shorttime fuzz_pageshape)
 
+# 77: skipped, as ctest is told (tests/CMakeLists.txt).
 skip() {
     echo "fuzz stage skipped: $*"
-    exit 0
+    exit 77
 }
 
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "TRAYFACE_FUZZ_SECONDS must be a whole number of seconds" >&2; exit 2; }

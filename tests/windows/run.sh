@@ -2,7 +2,7 @@
 # The Windows stage: builds trayface.exe, its zip and its installer (tools/windows.sh, with the
 # cached Qt), the Win32 platform backend's tests and the test tools with mingw-w64, and runs
 # under Wine on a private Xvfb display, in a fresh prefix under a Russian locale: the backend's
-# tests, then the real trayface.exe end to end (test_trayface_wine.py). Skips (exit 0, saying
+# tests, then the real trayface.exe end to end (test_trayface_wine.py). Skips (exit 77, saying
 # why) only when a tool this stage needs is missing; tools/setup.sh installs them all.
 #
 #   TRAYFACE_WINDOWS_BUILD_DIR  build tree of the tests (default <repo>/build/windows); the
@@ -25,9 +25,10 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build_dir=${TRAYFACE_WINDOWS_BUILD_DIR:-$repo/build/windows}
 started=$SECONDS
 
+# 77: skipped, as ctest is told (tests/CMakeLists.txt).
 skip() {
     echo "windows stage skipped: $*"
-    exit 0
+    exit 77
 }
 
 first_executable() {
