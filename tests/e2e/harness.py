@@ -18,12 +18,12 @@ parallel under ctest without seeing each other's windows:
 
 Paths come from the environment that tests/e2e/CMakeLists.txt sets: TRAYFACE_BIN (the built
 trayface, with Data/ and Help/ beside it) and TRAYFACE_TASKBAR (the stand-in taskbar).
-Window ids are plain ints throughout.
+Window ids are plain ints throughout. What the Wine tests' harness shares with this one
+(Rect, AppDir, wait_until, Capture and colours_close) is in harnesscore.py.
 """
 
 from __future__ import annotations
 
-import collections
 import ctypes
 import os
 import re
@@ -35,11 +35,13 @@ import subprocess
 import tempfile
 import time
 import unittest
-import zlib
 from pathlib import Path
 from typing import Callable, Iterable, NamedTuple, Optional, Sequence, TypeVar, Union
 
 import fixedtime
+import harnesscore
+from harnesscore import (Capture, Colour, HarnessError, HarnessTimeout, Rect, colours_close,  # noqa: F401
+                         parse_ppm, wait_until)
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 DEFAULT_TRAYFACE_BIN = REPO_ROOT / "build" / "bin" / "trayface"
@@ -61,7 +63,6 @@ CLOCK_DEFAULT_HEIGHT = 30
 TRAY_ICONS_WIDTH = 44  # the notification area is this much wider than the clock
 CLOCK_FACE_MARGIN = 2  # every edge of the clock keeps this many pixels of background
 
-Colour = tuple  # (red, green, blue), 0..255 each
 T = TypeVar("T")
 
 
@@ -73,41 +74,6 @@ def trayface_path() -> Path:
 def standin_taskbar_path() -> Path:
     """The stand-in taskbar: TRAYFACE_TASKBAR, else build/bin/trayface-standin-taskbar."""
     return Path(os.environ.get("TRAYFACE_TASKBAR") or DEFAULT_TASKBAR_BIN)
-
-
-class HarnessError(RuntimeError):
-    """A tool or process of the harness failed in a way no test expects."""
-
-
-class HarnessTimeout(AssertionError):
-    """Something a test waited for did not happen in time; reported as a test failure."""
-
-
-class Rect(NamedTuple):
-    """A rectangle in pixels; right and bottom lie one past the last column and row."""
-
-    x: int
-    y: int
-    width: int
-    height: int
-
-    @property
-    def right(self) -> int:
-        return self.x + self.width
-
-    @property
-    def bottom(self) -> int:
-        return self.y + self.height
-
-    @property
-    def centre(self) -> tuple:
-        return (self.x + self.width // 2, self.y + self.height // 2)
-
-    def contains(self, x: int, y: int) -> bool:
-        return self.x <= x < self.right and self.y <= y < self.bottom
-
-    def inset(self, by: int) -> "Rect":
-        return Rect(self.x + by, self.y + by, self.width - 2 * by, self.height - 2 * by)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -346,71 +312,23 @@ class StandinTaskbar(_ChildProcess):
         self.close()
 
 
-class AppDir:
+class AppDir(harnesscore.AppDir):
     """A throw-away application folder: a copy of the built trayface (TRAYFACE_BIN) with the
     Data/ and Help/ folders that lie beside it. Tests change its files freely."""
 
     def __init__(self, source: Union[str, Path, None] = None):
-        self.source = Path(source) if source else trayface_path()
-        if not self.source.is_file():
-            raise HarnessError(f"no trayface binary at {self.source} (set TRAYFACE_BIN)")
-        self._temp = tempfile.TemporaryDirectory(prefix="trayface-app-")
-        self.path = Path(self._temp.name)
-        self.executable = self.path / self.source.name
-        shutil.copy2(self.source, self.executable)
-        for folder in ("Data", "Help"):
-            if (self.source.parent / folder).is_dir():
-                shutil.copytree(self.source.parent / folder, self.path / folder)
+        binary = Path(source) if source else trayface_path()
+        if not binary.is_file():
+            raise HarnessError(f"no trayface binary at {binary} (set TRAYFACE_BIN)")
+        self.executable_name = binary.name
+        super().__init__(binary)
 
-    @property
-    def data_dir(self) -> Path:
-        return self.path / "Data"
-
-    @property
-    def help_dir(self) -> Path:
-        return self.path / "Help"
-
-    @property
-    def skinfont_path(self) -> Path:
-        return self.data_dir / "Skinfont.dat"
-
-    @property
-    def skinpic_path(self) -> Path:
-        return self.data_dir / "Skinpic.pic"
-
-    def read_skinfont(self) -> bytes:
-        return self.skinfont_path.read_bytes()
-
-    def write_skinfont(self, data: bytes) -> None:
-        self._write(self.skinfont_path, data)
-
-    def read_skinpic(self) -> bytes:
-        return self.skinpic_path.read_bytes()
-
-    def write_skinpic(self, data: bytes) -> None:
-        self._write(self.skinpic_path, data)
-
-    def remove(self, relative: Union[str, Path]) -> None:
-        """Deletes a file or folder of the application folder, e.g. "Data/Skinpic.pic"."""
-        target = self.path / relative
-        if target.is_dir():
-            shutil.rmtree(target)
-        elif target.exists():
-            target.unlink()
-
-    @staticmethod
-    def _write(path: Path, data: bytes) -> None:
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-
-    def cleanup(self) -> None:
-        self._temp.cleanup()
-
-    def __enter__(self) -> "AppDir":
-        return self
-
-    def __exit__(self, *exc) -> None:
-        self.cleanup()
+    def copy_into(self, folder: Path) -> None:
+        folder.mkdir()
+        shutil.copy2(self.source, folder / self.source.name)
+        for name in ("Data", "Help"):
+            if (self.source.parent / name).is_dir():
+                shutil.copytree(self.source.parent / name, folder / name)
 
 
 class Trayface(_ChildProcess):
@@ -538,24 +456,6 @@ class DisplayTestCase(unittest.TestCase):
         trayface = Trayface(self.display, app_dir, *args, **kwargs).start()
         self.addCleanup(trayface.close)
         return trayface
-
-
-# ---------------------------------------------------------------------------------------------
-# Waiting
-
-
-def wait_until(predicate: Callable[[], T], timeout: float = 10.0, interval: float = 0.05,
-               message: Optional[str] = None) -> T:
-    """Polls predicate until it returns something truthy and returns that; HarnessTimeout after
-    timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            raise HarnessTimeout(message or f"condition not met within {timeout} s")
-        time.sleep(interval)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -940,119 +840,7 @@ def _region(display: VirtualDisplay, region: RegionLike) -> Rect:
 
 def screenshot(display: VirtualDisplay, path: Union[str, Path], region: RegionLike = None) -> Path:
     """Saves the root window, or a region (x, y, width, height) of it, as a PNG file."""
-    rect = _region(display, region)
-    path = Path(path)
-    run_tool(display, "import", "-window", "root", "-crop", f"{rect.width}x{rect.height}+{rect.x}+{rect.y}",
-             "+repage", f"png:{path}")
-    return path
-
-
-class Capture:
-    """Pixels of a root-window region; pixel() takes coordinates relative to the region,
-    root_pixel() root coordinates. data holds the RGB bytes row by row."""
-
-    def __init__(self, rect: Rect, pixels: bytes):
-        self.rect = rect
-        self.width = rect.width
-        self.height = rect.height
-        self.data = pixels
-
-    def pixel(self, x: int, y: int) -> Colour:
-        if not (0 <= x < self.width and 0 <= y < self.height):
-            raise IndexError(f"({x}, {y}) lies outside the {self.width}x{self.height} capture")
-        offset = 3 * (y * self.width + x)
-        return tuple(self.data[offset:offset + 3])
-
-    def root_pixel(self, x: int, y: int) -> Colour:
-        return self.pixel(x - self.rect.x, y - self.rect.y)
-
-    def pixels(self) -> Iterable[tuple]:
-        """(x, y, colour) for every pixel, row by row."""
-        for y in range(self.height):
-            for x in range(self.width):
-                yield x, y, self.pixel(x, y)
-
-    def colours(self) -> collections.Counter:
-        """How many pixels have each colour."""
-        return collections.Counter(colour for _, _, colour in self.pixels())
-
-    def count(self, colour: Colour, tolerance: int = 0) -> int:
-        return sum(1 for _, _, pixel in self.pixels() if colours_close(pixel, colour, tolerance))
-
-    def bounding_box(self, colour: Colour, tolerance: int = 0) -> Optional[Rect]:
-        """The smallest rectangle (region coordinates) holding every pixel of the colour."""
-        xs, ys = [], []
-        for x, y, pixel in self.pixels():
-            if colours_close(pixel, colour, tolerance):
-                xs.append(x)
-                ys.append(y)
-        if not xs:
-            return None
-        return Rect(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-
-    def is_uniform(self, colour: Colour, tolerance: int = 0) -> bool:
-        return self.count(colour, tolerance) == self.width * self.height
-
-    def difference(self, other: "Capture") -> Optional[Rect]:
-        """The smallest rectangle (region coordinates) holding every pixel in which the two
-        captures of one size differ; None when they are the same."""
-        if (self.width, self.height) != (other.width, other.height):
-            raise HarnessError(f"a {self.width}x{self.height} capture against a {other.width}x{other.height} one")
-        xs, ys = [], []
-        for offset in range(0, len(self.data), 3):
-            if self.data[offset:offset + 3] != other.data[offset:offset + 3]:
-                ys.append(offset // 3 // self.width)
-                xs.append(offset // 3 % self.width)
-        if not xs:
-            return None
-        return Rect(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-
-    def save_png(self, path: Union[str, Path]) -> Path:
-        """Writes the captured pixels as an RGB PNG, for looking at a failure."""
-        def chunk(kind: bytes, data: bytes) -> bytes:
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-        rows = b"".join(b"\0" + self.data[3 * y * self.width:3 * (y + 1) * self.width]
-                        for y in range(self.height))
-        png = (b"\x89PNG\r\n\x1a\n"
-               + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-               + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-        path = Path(path)
-        path.write_bytes(png)
-        return path
-
-
-def colours_close(a: Sequence[int], b: Sequence[int], tolerance: int = 0) -> bool:
-    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
-
-
-def parse_ppm(data: bytes) -> tuple:
-    """(width, height, RGB bytes with 8 bits a channel) of a binary PPM (P6) image."""
-    if not data.startswith(b"P6"):
-        raise HarnessError("not a binary PPM image")
-    fields: list = []
-    position = 2
-    while len(fields) < 3:
-        while data[position:position + 1].isspace():
-            position += 1
-        if data[position:position + 1] == b"#":
-            position = data.index(b"\n", position) + 1
-            continue
-        start = position
-        while not data[position:position + 1].isspace():
-            position += 1
-        fields.append(int(data[start:position]))
-    width, height, maxval = fields
-    body = data[position + 1:]
-    if maxval < 256:
-        pixels = body[:3 * width * height]
-        if maxval != 255:
-            pixels = bytes(value * 255 // maxval for value in pixels)
-    else:
-        samples = struct.unpack(f">{3 * width * height}H", body[:6 * width * height])
-        pixels = bytes(value * 255 // maxval for value in samples)
-    if len(pixels) != 3 * width * height:
-        raise HarnessError("the PPM image is cut short")
-    return width, height, pixels
+    return harnesscore.screenshot_screen(path, _region(display, region), display.env)
 
 
 def parse_bmp(data: bytes) -> tuple:
@@ -1093,19 +881,7 @@ def make_bmp(width: int, height: int, pixels: bytes) -> bytes:
 
 def capture(display: VirtualDisplay, region: RegionLike = None) -> Capture:
     """The pixels of the root window, or of a region (x, y, width, height) of it."""
-    rect = _region(display, region)
-    try:
-        result = subprocess.run(
-            ["import", "-window", "root", "-crop", f"{rect.width}x{rect.height}+{rect.x}+{rect.y}", "+repage",
-             "-depth", "8", "ppm:-"], env=display.env, capture_output=True, timeout=30)
-    except subprocess.TimeoutExpired:
-        raise HarnessError("import hung") from None
-    if result.returncode != 0:
-        raise HarnessError(f"import failed: {result.stderr.decode(errors='replace').strip()}")
-    width, height, pixels = parse_ppm(result.stdout)
-    if (width, height) != (rect.width, rect.height):
-        raise HarnessError(f"import gave {width}x{height} for a {rect.width}x{rect.height} region")
-    return Capture(rect, pixels)
+    return harnesscore.capture_screen(_region(display, region), display.env)
 
 
 def capture_window(display: VirtualDisplay, window: int) -> Capture:

@@ -97,6 +97,14 @@ class CaptureQueries(unittest.TestCase):
         self.assertEqual(self.capture.colours(), {(255, 0, 0): 2, (0, 0, 255): 10})
         self.assertFalse(self.capture.is_uniform((0, 0, 255)))
 
+    def test_iterating_gives_the_colours_row_by_row_and_equal_means_the_same_pixels(self):
+        blue, red = (0, 0, 255), (255, 0, 0)
+        self.assertEqual(list(self.capture), [blue, red, blue, blue, *[blue] * 4, blue, blue, red, blue])
+        self.assertEqual(len(self.capture), 12)
+        self.assertEqual(self.capture, harness.Capture(Rect(0, 0, 4, 3), self.capture.data))
+        self.assertNotEqual(self.capture, harness.Capture(Rect(100, 50, 3, 4), self.capture.data))
+        self.assertNotEqual(self.capture, harness.Capture(Rect(100, 50, 4, 3), bytes(12 * 3)))
+
     def test_difference_bounds_the_pixels_that_differ(self):
         self.assertIsNone(self.capture.difference(harness.Capture(Rect(0, 0, 4, 3), self.capture.data)))
         changed = bytearray(self.capture.data)

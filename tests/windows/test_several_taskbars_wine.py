@@ -58,10 +58,10 @@ class SeveralTaskbars(base.WineTestCase):
 
     @staticmethod
     def picture(face: wd.Window) -> list:
-        return wd.pixels(face.x + base.FACE_ORIGIN[0], face.y + base.FACE_ORIGIN[1], *base.FACE_SIZE)
+        return wd.capture((face.x + base.FACE_ORIGIN[0], face.y + base.FACE_ORIGIN[1], *base.FACE_SIZE))
 
     def assert_shows(self, face: wd.Window, colour: tuple, timeout: float = 10) -> None:
-        wait_until(lambda: sum(wd.near(p, colour) for p in self.picture(face)) > len(self.picture(face)) // 2,
+        wait_until(lambda: sum(wd.colours_close(p, colour, 40) for p in self.picture(face)) > len(self.picture(face)) // 2,
                    timeout, f"the face {face} does not show {colour}")
 
 
@@ -71,9 +71,9 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
             with self.subTest(left=face.x):
                 self.assertTrue(face.topmost)
                 self.assertEqual(face.parent, 0)
-                for corner in (wd.pixels(face.x + 1, face.y + 1, 4, 4),
-                               wd.pixels(face.x + face.width - 5, face.y + face.height - 5, 4, 4)):
-                    self.assertTrue(all(wd.near(p, base.BAR_CLOCK_COLOUR, 8) for p in corner), corner)
+                for corner in (wd.capture((face.x + 1, face.y + 1, 4, 4)),
+                               wd.capture((face.x + face.width - 5, face.y + face.height - 5, 4, 4))):
+                    self.assertTrue(all(wd.colours_close(p, base.BAR_CLOCK_COLOUR, 8) for p in corner), corner)
                 self.assert_shows(face, base.FaceOnScreen.FACE_BLUE)
 
     def test_a_secondary_taskbar_destroyed_takes_its_face_and_made_again_brings_it_back(self):
@@ -116,8 +116,8 @@ class ACommitReachesEveryFace(SeveralTaskbars):
 
     def prepare(self):
         # A face the prefix has (the package's Arial is not there), white and italic as shipped.
-        self.app.data("Skinfont.dat").write_bytes(base.record(b"DejaVu Sans", 9, 0xFFFFFF, False, True))
-        subprocess.run(["convert", "-size", "38x17", f"xc:rgb{GREEN}", f"bmp3:{self.app.data('Skinpic.pic')}"],
+        self.app.skinfont_path.write_bytes(base.record(b"DejaVu Sans", 9, 0xFFFFFF, False, True))
+        subprocess.run(["convert", "-size", "38x17", f"xc:rgb{GREEN}", f"bmp3:{self.app.skinpic_path}"],
                        check=True, timeout=30)
 
     def test_ok_in_the_editor_opened_from_a_secondary_face_changes_all_three(self):

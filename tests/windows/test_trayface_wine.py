@@ -115,7 +115,7 @@ class WineTestCase(unittest.TestCase):
 
     def start_trayface(self, exe: Path = None) -> Program:
         # Started from the temporary folder, which is then the clock's working directory.
-        return self.start(Program(exe or self.app.exe, cwd=self.app.root))
+        return self.start(Program(exe or self.app.executable, cwd=self.app.root))
 
     def box_lines(self, box: wd.Window, expected: str) -> list:
         """The message box's text, once it holds expected: clicked into (Wine on a bare X server
@@ -166,7 +166,7 @@ class Docking(WineTestCase):
         # beside the installed one is the same program.
         other = AppDir()
         self.addCleanup(other.cleanup)
-        for where, exe in (("the same folder", self.app.exe), ("another folder", other.exe)):
+        for where, exe in (("the same folder", self.app.executable), ("another folder", other.executable)):
             with self.subTest(where):
                 second = self.start(Program(exe, cwd=exe.parent))
                 self.assertEqual(second.wait(timeout=20), 0)
@@ -229,7 +229,7 @@ class DockedTestCase(WineTestCase):
         super().setUp()
         self.prepare()
         self.temp_before = set(wd.temp_folder().iterdir())
-        self.skin_before = (self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes())
+        self.skin_before = (self.app.skinfont_path.read_bytes(), self.app.skinpic_path.read_bytes())
         self.fixture = self.start(Fixture(self.app.root))
         self.trayface = self.start_trayface()
         self.face = self.assert_docked(self.fixture)
@@ -299,7 +299,7 @@ class Menu(DockedTestCase):
         folder = self.app.root / "Таймер"
         folder.mkdir()
         shutil.copy(wd.TOOLS / "probe.exe", folder / "Timer.exe")
-        self.app.data("Timer.txt").write_bytes(wd.windows_path(folder).encode("cp1251"))
+        (self.app.data_dir / "Timer.txt").write_bytes(wd.windows_path(folder).encode("cp1251"))
         self.choose(TASK_TIMER)
         report = self.app.root / "probe.started"  # in the clock's working directory
         wait_until(report.exists, 15, "the task timer did not start")
@@ -320,7 +320,7 @@ class Menu(DockedTestCase):
         report = self.app.root / "probe.started"  # in the clock's working directory
         # The system would take the path up to the NUL: a program that is there.
         program = wd.windows_path(self.app.path / "Таймер" / "Timer.exe")
-        self.app.data("Timer.txt").write_bytes(program.encode("cp1251") + b"\0")
+        (self.app.data_dir / "Timer.txt").write_bytes(program.encode("cp1251") + b"\0")
         self.choose(TASK_TIMER)
         box = wd.wait_for(title="Часы", visible=True, timeout=10)
         time.sleep(0.3)
@@ -337,7 +337,7 @@ class Menu(DockedTestCase):
         wait_until(lambda: not wd.find(title="Часы", visible=True), 10, "the box stayed")
         self.assertFalse(report.exists(), "a program started")
 
-        self.app.data("Timer.txt").write_bytes("Таймер".encode("cp1251"))
+        (self.app.data_dir / "Timer.txt").write_bytes("Таймер".encode("cp1251"))
         self.choose(TASK_TIMER)
         wait_until(report.exists, 15, "the task timer did not start")
         path = wait_until(lambda: report.read_text(encoding="utf-8").splitlines()[1:2], 5,
@@ -351,7 +351,7 @@ class Menu(DockedTestCase):
         self.choose(EXIT)
         self.assertEqual(self.trayface.wait(timeout=15), 0)
         self.assertEqual(wd.find(pid=self.face.pid), [])
-        self.assertEqual((self.app.data("Skinfont.dat").read_bytes(), self.app.data("Skinpic.pic").read_bytes()),
+        self.assertEqual((self.app.skinfont_path.read_bytes(), self.app.skinpic_path.read_bytes()),
                          self.skin_before)
         left = sorted(str(path) for path in set(wd.temp_folder().iterdir()) - self.temp_before)
         self.assertEqual(left, [], "the program left files in %TEMP%")
@@ -363,19 +363,19 @@ class Commit(DockedTestCase):
 
     def prepare(self):
         self.record = record(CYRILLIC_FACE.encode("cp1251"), 11, 0x0000FF, True, False)
-        self.app.data("Skinfont.dat").write_bytes(self.record + b"tail")
+        self.app.skinfont_path.write_bytes(self.record + b"tail")
 
     def test_ok_writes_the_record_and_the_picture(self):
-        picture = self.app.data("Skinpic.pic")
+        picture = self.app.skinpic_path
         picture.write_bytes(b"")
-        before = self.app.data("Skinfont.dat").stat().st_mtime_ns
+        before = self.app.skinfont_path.stat().st_mtime_ns
         self.choose(EDITOR)
         editor = wd.wait_for(title="Редактор стилей", visible=True, timeout=20)
         time.sleep(0.5)
         wd.click(editor.client_x + OK_BUTTON[0] + OK_BUTTON[2] // 2, editor.client_y + OK_BUTTON[1] + OK_BUTTON[3] // 2)
-        wait_until(lambda: self.app.data("Skinfont.dat").stat().st_mtime_ns != before, 15,
+        wait_until(lambda: self.app.skinfont_path.stat().st_mtime_ns != before, 15,
                    f"nothing was saved; windows: {wd.find(pid=self.face.pid, visible=True)}")
-        self.assertEqual(self.app.data("Skinfont.dat").read_bytes(), self.record + b"tail")
+        self.assertEqual(self.app.skinfont_path.read_bytes(), self.record + b"tail")
         bmp = wait_until(lambda: picture.read_bytes(), 10, "no picture was saved")
         self.assertEqual(bmp[:2], b"BM")
         width, height, planes, bits = struct.unpack("<iiHH", bmp[18:30])
@@ -400,7 +400,7 @@ class FaceOnScreen(WineTestCase):
         return face
 
     def face_pixels(self, face: wd.Window) -> list:
-        return wd.pixels(face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE)
+        return wd.capture((face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE))
 
     def test_the_face_shows_its_picture_and_the_time_over_the_captured_backdrop(self):
         face = self.start_docked()
@@ -408,22 +408,22 @@ class FaceOnScreen(WineTestCase):
 
         def printed():
             shown = self.face_pixels(face)
-            return shown if sum(wd.near(p, white, 60) for p in shown) >= 10 else None
+            return shown if sum(wd.colours_close(p, white, 60) for p in shown) >= 10 else None
         shown = wait_until(printed, 15, "the face printed no time")
-        self.assertGreater(sum(wd.near(p, self.FACE_BLUE) for p in shown), len(shown) // 2)
+        self.assertGreater(sum(wd.colours_close(p, self.FACE_BLUE, 40) for p in shown), len(shown) // 2)
         # Around the face, the window shows what lay beneath it: the clock's own colour.
-        corner = wd.pixels(face.x + 1, face.y + 1, 4, 4)
-        self.assertTrue(all(wd.near(p, self.CLOCK_COLOUR, 8) for p in corner), corner)
+        corner = wd.capture((face.x + 1, face.y + 1, 4, 4))
+        self.assertTrue(all(wd.colours_close(p, self.CLOCK_COLOUR, 8) for p in corner), corner)
 
     def test_a_png_jpeg_gif_or_ico_face_picture_loads_as_on_linux(self):
         # Each format the Linux build reads, so a smaller Qt build cannot lose one unnoticed.
         for kind, colour in (("png", (30, 30, 200)), ("jpg", (200, 30, 30)), ("gif", (30, 160, 60)),
                              ("ico", (200, 160, 30))):
             with self.subTest(kind):
-                subprocess.run(["convert", "-size", "38x17", f"xc:rgb{colour}", f"{kind}:{self.app.data('Skinpic.pic')}"],
+                subprocess.run(["convert", "-size", "38x17", f"xc:rgb{colour}", f"{kind}:{self.app.skinpic_path}"],
                                check=True, timeout=30)
                 face = self.start_docked()
-                wait_until(lambda: sum(wd.near(p, colour) for p in self.face_pixels(face)) > 38 * 17 // 2, 15,
+                wait_until(lambda: sum(wd.colours_close(p, colour, 40) for p in self.face_pixels(face)) > 38 * 17 // 2, 15,
                            f"the face does not show the {kind} picture")
                 for program in self.programs:
                     program.stop()
@@ -507,10 +507,10 @@ class OverATaskbarWithoutAClockWindow(WineTestCase):
         self.start_trayface()
         face = self.face_over(fixture, 720, timeout=30)
         # Around the face picture, the window shows the bar's drawing of its clock.
-        for corner in (wd.pixels(face.x + 1, face.y + 1, 4, 4), wd.pixels(face.x + face.width - 5, face.y + face.height - 5, 4, 4)):
-            self.assertTrue(all(wd.near(p, BAR_CLOCK_COLOUR, 8) for p in corner), corner)
-        shown = wd.pixels(face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE)
-        self.assertGreater(sum(wd.near(p, FaceOnScreen.FACE_BLUE) for p in shown), len(shown) // 2)
+        for corner in (wd.capture((face.x + 1, face.y + 1, 4, 4)), wd.capture((face.x + face.width - 5, face.y + face.height - 5, 4, 4))):
+            self.assertTrue(all(wd.colours_close(p, BAR_CLOCK_COLOUR, 8) for p in corner), corner)
+        shown = wd.capture((face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE))
+        self.assertGreater(sum(wd.colours_close(p, FaceOnScreen.FACE_BLUE, 40) for p in shown), len(shown) // 2)
 
         x, y = face.x + FACE_ORIGIN[0] + FACE_SIZE[0] // 2, face.y + FACE_ORIGIN[1] + FACE_SIZE[1] // 2
         wd.click(x, y)

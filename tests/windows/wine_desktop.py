@@ -10,19 +10,18 @@ from __future__ import annotations
 
 import functools
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
-from typing import Callable, NamedTuple, Optional, TypeVar
+from typing import NamedTuple, Optional
 
 # What the X11 and the Wine end-to-end tests share lives with the X11 harness.
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 import fixedtime  # noqa: E402
+import harnesscore  # noqa: E402
+from harnesscore import Capture, Rect, colours_close, wait_until  # noqa: E402,F401
 
-T = TypeVar("T")
 
 WINE = os.environ.get("WINELOADER", "wine")
 TOOLS = Path(os.environ.get("TRAYFACE_WINDOWS_TOOLS", "."))
@@ -33,18 +32,6 @@ PREFIX = Path(os.environ.get("WINEPREFIX", str(Path.home() / ".wine")))
 # taskbar_fixture's windows (fixture_layout.h): the clock lies at the tray's (0, 728), plus
 # the notification area's (824, 4), plus its own (120, 1), and is 60 x 30.
 CLOCK_RECT = (944, 733, 60, 30)
-
-
-def wait_until(predicate: Callable[[], Optional[T]], timeout: float, message: str,
-               interval: float = 0.1) -> T:
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError(message)
-        time.sleep(interval)
 
 
 def windows_path(path: Path) -> str:
@@ -138,20 +125,14 @@ def key(*keys: str) -> None:
     xdotool("key", *keys)
 
 
-def pixels(x: int, y: int, width: int, height: int) -> list:
-    """The screen's pixels in a rectangle, rows top to bottom, as (r, g, b)."""
-    raw = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
-                          "rgb:-"], check=True, capture_output=True, timeout=30).stdout
-    return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+def capture(region) -> Capture:
+    """The screen's pixels in a region (x, y, width, height), row by row."""
+    return harnesscore.capture_screen(Rect(*region))
 
 
-def near(colour: tuple, other: tuple, tolerance: int = 40) -> bool:
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, other))
-
-
-def screenshot(path: Path) -> None:
-    subprocess.run(["import", "-window", "root", str(path)], check=False, timeout=30,
-                   capture_output=True)
+def screenshot(path: Path, region=None) -> Path:
+    """Saves the screen, or a region (x, y, width, height) of it, as a PNG file."""
+    return harnesscore.screenshot_screen(path, Rect(*region) if region else None)
 
 
 class Program:
@@ -265,17 +246,11 @@ def temp_folder() -> Path:
     return Path(unix)
 
 
-class AppDir:
-    """A copy of the dist folder (trayface.exe, Data, Help) in a temporary folder."""
+class AppDir(harnesscore.AppDir):
+    """A copy of the dist folder (trayface.exe, Data, Help) in a temporary folder, root, which
+    the tests make the clock's working directory."""
+
+    executable_name = "trayface.exe"
 
     def __init__(self, source: Path = DIST / "trayface"):
-        self.root = Path(tempfile.mkdtemp(prefix="trayface-wine-"))
-        self.path = self.root / "trayface"
-        shutil.copytree(source, self.path)
-        self.exe = self.path / "trayface.exe"
-
-    def data(self, name: str) -> Path:
-        return self.path / "Data" / name
-
-    def cleanup(self) -> None:
-        shutil.rmtree(self.root, ignore_errors=True)
+        super().__init__(source, prefix="trayface-wine-")
