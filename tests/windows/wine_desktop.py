@@ -14,14 +14,15 @@ import subprocess
 import sys
 import time
 from pathlib import Path
-from typing import NamedTuple, Optional
+from typing import Callable, NamedTuple, Optional, TypeVar
 
 # What the X11 and the Wine end-to-end tests share lives with the X11 harness.
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 import fixedtime  # noqa: E402
 import harnesscore  # noqa: E402
-from harnesscore import Capture, Rect, colours_close, wait_until  # noqa: E402,F401
+from harnesscore import Capture, Rect, colours_close  # noqa: E402,F401
 
+T = TypeVar("T")
 
 WINE = os.environ.get("WINELOADER", "wine")
 TOOLS = Path(os.environ.get("TRAYFACE_WINDOWS_TOOLS", "."))
@@ -32,6 +33,13 @@ PREFIX = Path(os.environ.get("WINEPREFIX", str(Path.home() / ".wine")))
 # taskbar_fixture's windows (fixture_layout.h): the clock lies at the tray's (0, 728), plus
 # the notification area's (824, 4), plus its own (120, 1), and is 60 x 30.
 CLOCK_RECT = (944, 733, 60, 30)
+
+
+def wait_until(predicate: Callable[[], Optional[T]], timeout: float = 10.0, message: Optional[str] = None,
+               interval: float = 0.1) -> T:
+    """harnesscore's wait_until, polling half as often: a look at the windows under Wine starts
+    probe.exe, a Windows program of its own, which takes the processor from the ones tested."""
+    return harnesscore.wait_until(predicate, timeout, message, interval)
 
 
 def windows_path(path: Path) -> str:
