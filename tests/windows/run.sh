@@ -2,16 +2,16 @@
 # The Windows stage: builds trayface.exe, its zip and its installer (tools/windows.sh, with the
 # cached Qt), the Win32 platform backend's tests and the test tools with mingw-w64, and runs
 # under Wine on a private Xvfb display, in a fresh prefix under a Russian locale: the backend's
-# tests, then the real trayface.exe end to end (test_trayface_wine.py). Skips (exit 77, saying
+# tests, then the real trayface.exe end to end (test_*_wine.py). Skips (exit 77, saying
 # why) only when a tool this stage needs is missing; tools/setup.sh installs them all.
 #
 #   TRAYFACE_WINDOWS_BUILD_DIR  build tree of the tests (default <repo>/build/windows); the
 #                               Wine prefix, made afresh on every run, lives inside it.
 #   TRAYFACE_EXE_BUILD_DIR      build tree of trayface.exe (default <repo>/build-windows)
 #
-# Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer);
-# without them, test_trayface_wine and test_several_taskbars_wine run, and the face's pixel
-# checks once more at two fixed times of day.
+# Arguments, if any, name the end-to-end tests to run (e.g. test_installer_wine.Installer);
+# without them, every test_*_wine module runs, and the face's pixel checks once more at two
+# fixed times of day.
 #
 # Xvfb is always started, even when DISPLAY is set: the tests move the keyboard focus and
 # type a key, which must neither depend on nor disturb a desktop session or window manager.
@@ -146,10 +146,12 @@ export TRAYFACE_WINDOWS_BIN=$exe_build/bin
 # (tests/e2e/fixedtime.py), besides the real time.
 fixed_time_cases=()
 if (($# == 0)); then
-    set -- test_trayface_wine test_several_taskbars_wine
+    modules=("$repo"/tests/windows/test_*_wine.py)
+    modules=("${modules[@]##*/}")
+    set -- "${modules[@]%.py}"
     fixed_time_cases=(
-        test_trayface_wine.FaceOnScreen.test_the_face_shows_its_picture_and_the_time_over_the_captured_backdrop
-        test_trayface_wine.OverATaskbarWithoutAClockWindow.test_its_backdrop_is_the_bars_drawing_there_and_a_click_opens_the_menu)
+        test_face_wine.FaceOnScreen.test_the_face_shows_its_picture_and_the_time_over_the_captured_backdrop
+        test_bar_wine.OverATaskbarWithoutAClockWindow.test_its_backdrop_is_the_bars_drawing_there_and_a_click_opens_the_menu)
 fi
 (cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "$@") || status=$?
 tested=$SECONDS

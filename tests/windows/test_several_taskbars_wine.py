@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-import test_trayface_wine as base
+import wine_cases as base
 import wine_desktop as wd
 from wine_desktop import Fixture, wait_until
 
@@ -74,7 +74,7 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
                 for corner in (wd.capture((face.x + 1, face.y + 1, 4, 4)),
                                wd.capture((face.x + face.width - 5, face.y + face.height - 5, 4, 4))):
                     self.assertTrue(all(wd.colours_close(p, base.BAR_CLOCK_COLOUR, 8) for p in corner), corner)
-                self.assert_shows(face, base.FaceOnScreen.FACE_BLUE)
+                self.assert_shows(face, base.FACE_BLUE)
 
     def test_a_secondary_taskbar_destroyed_takes_its_face_and_made_again_brings_it_back(self):
         primary, first, second = self.faces()
@@ -89,7 +89,7 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
         bar = wait_until(lambda: next((w for w in self.fixture.secondary_taskbars() if w.x == MONITOR_WIDTH), None), 5,
                          "no taskbar made again")
         back = self.face_of(bar, timeout=5)
-        self.assert_shows(back, base.FaceOnScreen.FACE_BLUE)
+        self.assert_shows(back, base.FACE_BLUE)
         self.assertEqual([self.face_of(bar, 1).handle for bar in (self.fixture.taskbar, other_bar)],
                          [primary.handle, second.handle])
         self.assertTrue(self.trayface.running)
@@ -97,7 +97,7 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
     def test_one_minute_tick_changes_every_face_alike(self):
         faces = self.faces()
         for face in faces:
-            self.assert_shows(face, base.FaceOnScreen.FACE_BLUE)
+            self.assert_shows(face, base.FACE_BLUE)
         # Away from the minute's turn, so that all three are read within one minute.
         if datetime.datetime.now().second >= 55:
             time.sleep(61 - datetime.datetime.now().second)
@@ -135,7 +135,7 @@ class ACommitReachesEveryFace(SeveralTaskbars):
         ok = base.OK_BUTTON
         wd.click(editor.client_x + ok[0] + ok[2] // 2, editor.client_y + ok[1] + ok[3] // 2)
         for face in faces:
-            self.assert_shows(face, base.FaceOnScreen.FACE_BLUE)
+            self.assert_shows(face, base.FACE_BLUE)
         self.assertTrue(self.trayface.running)
 
 
