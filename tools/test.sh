@@ -36,7 +36,7 @@ for name in "${skipped[@]}"; do
     reason=$(awk -v name="$name" '
         $0 ~ /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); current = $0; next }
         current == name && /^<end of output>$/ { print last; exit }
-        current == name && NF { last = $0 }' "$test_log" 2>/dev/null)
+        current == name && NF { last = $0 }' "$test_log" 2>/dev/null || true)
     echo "skipped $name: ${reason:-it said nothing}"
 done
 # The cases that tests which ran left out, with unittest's or GoogleTest's reason where given.
