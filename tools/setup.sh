@@ -8,7 +8,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TRAYFACE_BUILD_DIR:-$repo/build}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-xtest0-dev
-          libxcb-damage0-dev
+          libxcb-damage0-dev libxcb-res0-dev
           xvfb x11-utils xdotool imagemagick fonts-liberation fonts-dejavu-core
           qt6-translations-l10n)
 if [[ "${1:-}" == tests ]]; then

@@ -1,0 +1,49 @@
+#include "clock/hosts/notifierwatch.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+namespace mdlClock {
+namespace {
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// A watcher that does not answer within this is taken for none.
+constexpr int kAnswerMs = 2000;
+} // namespace
+
+NotifierWatch::NotifierWatch(QObject* parent)
+    : QObject(parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    m_service = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_service, &QDBusServiceWatcher::serviceOwnerChanged, this, &NotifierWatch::recheck);
+    for (const char* signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
+        bus.connect(QString(), kWatcherPath, kWatcherService, QLatin1String(signal), this, SLOT(recheck()));
+    recheck();
+}
+
+void NotifierWatch::recheck()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bool available = false;
+    if (bus.interface()->isServiceRegistered(kWatcherService)) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+        const QDBusMessage reply = bus.call(get, QDBus::Block, kAnswerMs);
+        // An item registered with a watcher that no host reads shows nowhere.
+        available = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    }
+    if (available == m_available)
+        return;
+    m_available = available;
+    emit availabilityChanged(available);
+}
+
+} // namespace mdlClock
