@@ -2,9 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
+#include <QDBusInterface>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
 
 namespace mdlClock {
 namespace {
@@ -32,13 +31,13 @@ void NotifierWatch::recheck()
     QDBusConnection bus = QDBusConnection::sessionBus();
     bool available = false;
     if (bus.interface()->isServiceRegistered(kWatcherService)) {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-        const QDBusMessage reply = bus.call(get, QDBus::Block, kAnswerMs);
+        // Asked as Qt asks when it makes the item (through the watcher's introspection data), so
+        // that both agree: Qt keeps its first answer, and without a host it would make an icon
+        // of the X11 tray instead.
+        QDBusInterface watcher(kWatcherService, kWatcherPath, kWatcherService, bus);
+        watcher.setTimeout(kAnswerMs);
         // An item registered with a watcher that no host reads shows nowhere.
-        available = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-            && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        available = watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
     }
     if (available == m_available)
         return;
