@@ -22,7 +22,10 @@ if [[ "${1:-}" == tests ]]; then
                # Xephyr gives Wine three monitors side by side.
                xserver-xephyr
                # The commit test that traces the syncs of a save.
-               strace)
+               strace
+               # The status-notifier face: a headless Wayland desktop with XWayland and a tray
+               # that hosts items, and the host fixture's D-Bus bindings for Debian's Python.
+               sway waybar xwayland grim python3-dbus python3-gi)
 fi
 
 source "$repo/tools/packages.sh"

@@ -176,18 +176,13 @@ class NotifierFace(panels.PanelTestCase):
             rows = pixels(icon)
             self.assertEqual((len(rows), len(rows[0])), (icon["width"], icon["width"]))
             cells = sum(rows, [])
-            # Over a third of the icon, or most of the picture where the icon is larger than it.
-            self.assertGreater(sum(map(is_picture, cells)), min(len(cells) // 3, 38 * 17 // 2),
-                               f"{icon['width']}: no picture")
-            if icon["width"] < 38:
-                # Narrower than the picture: the hours over the minutes over the stretched picture,
-                # text in each half whatever the time, the picture wholly opaque.
-                half = icon["height"] // 2
-                self.assertTrue(any(map(is_text, sum(rows[:half], []))), f"{icon['width']}: no hours")
-                self.assertTrue(any(map(is_text, sum(rows[half:], []))), f"{icon['width']}: no minutes")
-                self.assertTrue(all(cell[0] == 255 for cell in cells))
-            else:
-                self.assertTrue(any(map(is_text, cells)), f"{icon['width']}: no time")
+            # The hours over the minutes over the stretched picture at every size: text in each
+            # half whatever the time, the picture over the rest, wholly opaque.
+            self.assertGreater(sum(map(is_picture, cells)), len(cells) // 3, f"{icon['width']}: no picture")
+            half = icon["height"] // 2
+            self.assertTrue(any(map(is_text, sum(rows[:half], []))), f"{icon['width']}: no hours")
+            self.assertTrue(any(map(is_text, sum(rows[half:], []))), f"{icon['width']}: no minutes")
+            self.assertTrue(all(cell[0] == 255 for cell in cells), f"{icon['width']}: not opaque")
 
         labels = [entry["label"] for entry in item["entries"] if entry["type"] != "separator"]
         self.assertEqual(labels, CAPTIONS)

@@ -6,7 +6,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace mdlClock {
+namespace {
+// Less than the built-in picture's width: the face's square-slot layout.
+constexpr int kLargestIconSlot = 32;
+} // namespace
 
 QIcon drawNotifierIcon(const toolkit::PictureBox& style, QPoint designPlace, const QString& shortTime, bool withSeconds)
 {
@@ -18,11 +24,19 @@ QIcon drawNotifierIcon(const toolkit::PictureBox& style, QPoint designPlace, con
     box.setBackColor(style.backColor());
     QIcon icon;
     for (const int side : kNotifierIconSizes) {
+        // A slot that holds the whole picture is laid out as a clock window is; a larger icon
+        // is the largest square slot's face drawn at a finer scale (hosts scale the largest
+        // icon they get down to their own size).
+        const int slot = std::min(side, kLargestIconSlot);
         box.cls();
-        printFace(box, QSize(side, side), designPlace, shortTime, withSeconds);
+        printFace(box, QSize(slot, slot), designPlace, shortTime, withSeconds);
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
-        box.render(&pixmap, box.pos(), QRegion(), QWidget::DrawChildren);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(double(side) / slot, double(side) / slot);
+        box.render(&painter, box.pos(), QRegion(), QWidget::DrawChildren);
+        painter.end();
         icon.addPixmap(pixmap);
     }
     return icon;

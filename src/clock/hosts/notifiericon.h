@@ -17,6 +17,7 @@ inline constexpr std::array<int, 4> kNotifierIconSizes { 16, 22, 32, 48 };
 
 // The face drawn for a square slot of each of those sizes, by the face's own layout and printing,
 // in the style (picture, font, colour) of the face style; transparent where the face is not.
+// Slots larger than 32 pixels get the 32-pixel slot's face at their scale.
 QIcon drawNotifierIcon(const toolkit::PictureBox& style, QPoint designPlace, const QString& shortTime, bool withSeconds);
 
 // The item's tooltip: the time as the face shows it, the date below. The face's text, not the
