@@ -7,6 +7,7 @@ item, one question a run:
     python3 notifierhost.py                  the watcher
     python3 notifierhost.py item SERVICE     the item's properties and menu, as JSON
     python3 notifierhost.py click SERVICE ID the menu entry ID clicked, as a host sends it
+    python3 notifierhost.py activate SERVICE the primary activation (a left click on the icon)
 """
 
 import json
@@ -145,7 +146,15 @@ def click(service: str, entry: int) -> None:
                dbus_interface=MENU)
 
 
+def activate(service: str) -> None:
+    bus = dbus.SessionBus()
+    _item_object(bus, service).Activate(dbus.Int32(0), dbus.Int32(0), dbus_interface=ITEM)
+
+
 def main() -> int:
+    if len(sys.argv) == 3 and sys.argv[1] == "activate":
+        activate(sys.argv[2])
+        return 0
     if len(sys.argv) == 3 and sys.argv[1] == "item":
         print(json.dumps(describe_item(sys.argv[2])))
         return 0

@@ -19,7 +19,8 @@ from typing import Optional
 
 import harness
 import panels
-from clockui import EDITOR_TITLE
+import xembed
+from clockui import EDITOR_TITLE, MENU_TITLE
 
 FIXTURE = Path(__file__).with_name("notifierhost.py")
 # The fixture needs dbus-python and GLib's bindings, which Debian installs for its own Python.
@@ -116,6 +117,32 @@ def is_text(cell: tuple) -> bool:
     """The style's white text, antialiased over the blue (at 16 pixels no stroke is whole)."""
     alpha, red, green, blue = cell
     return alpha == 255 and red > 140 and green > 170
+
+
+class ProxyTray(panels.Trayer):
+    """A real XEmbed tray under the program name of KDE's proxy, which turns a tray's icons into
+    status-notifier items: trayer copied as xembedsniproxy."""
+
+    def command(self) -> list:
+        self._copy = tempfile.TemporaryDirectory(prefix="trayface-proxy-")
+        program = Path(self._copy.name) / "xembedsniproxy"
+        shutil.copy(shutil.which("trayer"), program)
+        return [str(program), "--edge", "top", "--height", str(self.height)]
+
+    def close(self) -> None:
+        super().close()
+        if getattr(self, "_copy", None) is not None:
+            self._copy.cleanup()
+            self._copy = None
+
+
+def bus_items(env: dict) -> list:
+    """The items a watcher on the bus of env has registered."""
+    result = subprocess.run(["gdbus", "call", "--session", "-d", "org.kde.StatusNotifierWatcher", "-o",
+                             "/StatusNotifierWatcher", "-m", "org.freedesktop.DBus.Properties.Get",
+                             "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"],
+                            env={**os.environ, **env}, capture_output=True, text=True, timeout=10)
+    return re.findall(r"'([^']+)'", result.stdout) if result.returncode == 0 else []
 
 
 @unittest.skipUnless(fixture_available(), "dbus-daemon and Debian's python3-dbus and python3-gi are needed")
@@ -229,6 +256,46 @@ class NotifierFace(panels.PanelTestCase):
         tray.close()
         harness.wait_until(lambda: self.bus.items(), 15, message="no item after the tray went")
 
+    def test_a_tray_that_is_only_kdes_proxy_leaves_the_face_to_the_status_notifier(self):
+        self.start_panel(ProxyTray)
+        self.bus.start_watcher()
+        trayface = self.start()
+        self.wait_item(trayface)
+        time.sleep(0.5)
+        self.assertEqual(trayface.windows(visible_only=True), [], "the face docked into the proxy's tray")
+
+    def test_the_primary_activation_opens_the_clocks_menu_at_the_pointer(self):
+        self.bus.start_watcher()
+        trayface = self.start()
+        service = self.wait_item(trayface)
+        harness.run_tool(self.display, "xdotool", "mousemove", "500", "400")
+        self.bus.ask("activate", service)
+        menu = harness.wait_for_window(self.display, timeout=10, name=MENU_TITLE, visible_only=True)
+        rect = harness.geometry(self.display, menu)
+        self.assertEqual((rect.right, rect.bottom), (500, 380))
+
+
+@unittest.skipUnless(fixture_available() and panels.available(panels.XfcePanel), "xfce4-panel and the fixture are needed")
+class NotifierFaceInXfce(panels.PanelTestCase):
+    """Xfce's tray is a status-notifier host and an XEmbed tray at once (and takes the XEmbed tray
+    back from whoever takes it): there the face is one of the tray's XEmbed icons, no item."""
+
+    def test_xfces_tray_gets_the_face_as_an_xembed_icon_and_no_item(self):
+        panel = self.start_panel(panels.XfcePanel, size=34, icon_size=22)
+        bus = {"DBUS_SESSION_BUS_ADDRESS": panel.bus_address}
+        harness.wait_until(lambda: "true" in subprocess.run(
+            ["gdbus", "call", "--session", "-d", "org.kde.StatusNotifierWatcher", "-o", "/StatusNotifierWatcher", "-m",
+             "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"],
+            env={**os.environ, **bus}, capture_output=True, text=True).stdout, 15,
+            message="Xfce's tray registered no host")
+        trayface = self.start_trayface(self.make_app_dir(), env=bus)
+        root = harness.root_window(self.display)
+        harness.wait_until(lambda: [window for window in trayface.windows(visible_only=True)
+                                    if harness.parent(self.display, window) != root], 10,
+                           message=f"the face did not dock into Xfce's tray\n{trayface.stderr_text()}")
+        time.sleep(0.5)
+        self.assertEqual(bus_items(bus), [])
+        harness.screenshot(self.display, SHOTS / "notifier-xfce.png", panel.rect)
 
 if __name__ == "__main__":
     unittest.main()
