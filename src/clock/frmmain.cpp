@@ -101,11 +101,18 @@ void FrmMain::tellWaiting()
 {
     if (m_hosts.hadHost())
         return;
+#ifdef _WIN32
     m_session.env().showWaitingNotice(QStringLiteral(
         "Часы не нашли панель задач, на которую можно встать: ни окна часов панели задач "
         "(Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass), ни панели задач Windows 11 "
         "(Shell_TrayWnd с Windows.UI.Composition.DesktopWindowContentBridge). Часы ждут и встанут на "
         "место, как только панель задач появится."));
+#else
+    m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли, куда встать: ни часов панели MATE, ни системного лотка X11, ни панели, "
+        "показывающей значки StatusNotifier (на Wayland: трей waybar, трей Plasma, расширение AppIndicator в "
+        "GNOME). Часы ждут и встанут на место, как только что-то из этого появится."));
+#endif
 }
 
 void FrmMain::hostEvent(const platform::HostEvent& event)

@@ -22,6 +22,7 @@ from gi.repository import GLib
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+ITEM = "org.kde.StatusNotifierItem"
 
 
 INTROSPECTION = f"""<node>
@@ -68,6 +69,14 @@ class Watcher(dbus.service.Object):
             self.items.append(item)
         print("registered", item, flush=True)
         self.StatusNotifierItemRegistered(item)
+        # As a host does: the icon and the tooltip read again whenever the item says they changed.
+        bus_name = item.partition("/")[0]
+        for change in ("NewIcon", "NewToolTip"):
+            self.bus.add_signal_receiver(lambda *_, name=bus_name: self._reread(name), change, ITEM, bus_name)
+
+    def _reread(self, bus_name):
+        self.bus.get_object(bus_name, "/StatusNotifierItem").GetAll(
+            ITEM, dbus_interface=PROPERTIES, reply_handler=lambda _: None, error_handler=lambda _: None)
 
     @dbus.service.method(WATCHER, in_signature="s")
     def RegisterStatusNotifierHost(self, service):
@@ -104,7 +113,6 @@ class Watcher(dbus.service.Object):
         return self._properties()
 
 
-ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
 
 
@@ -142,8 +150,11 @@ def click(service: str, entry: int) -> None:
     menu_path = str(item.Get(ITEM, "Menu", dbus_interface=PROPERTIES))
     menu = bus.get_object(item.bus_name, menu_path)
     menu.AboutToShow(dbus.Int32(0), dbus_interface=MENU)
+    # Sent as hosts send it, without waiting for the answer: the exit command ends the item
+    # before it has answered.
     menu.Event(dbus.Int32(entry), "clicked", dbus.String("", variant_level=1), dbus.UInt32(int(time.time())),
-               dbus_interface=MENU)
+               dbus_interface=MENU, ignore_reply=True)
+    bus.flush()
 
 
 def activate(service: str) -> None:

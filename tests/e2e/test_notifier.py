@@ -256,6 +256,16 @@ class NotifierFace(panels.PanelTestCase):
         tray.close()
         harness.wait_until(lambda: self.bus.items(), 15, message="no item after the tray went")
 
+    def test_with_no_host_at_all_the_clock_says_so_once_in_its_message_box(self):
+        trayface = self.start()
+        box = harness.wait_for_window(self.display, timeout=20, name="Часы", visible_only=True)
+        self.assertIn(box, trayface.windows(visible_only=True))
+        self.assertEqual(trayface.stderr_text().count(WAITING_LINE), 1)
+        # A watcher that comes now still gets the item; the box stays the only one.
+        self.bus.start_watcher()
+        self.wait_item(trayface)
+        self.assertEqual(harness.find_windows(self.display, name="Часы", visible_only=True), [box])
+
     def test_a_tray_that_is_only_kdes_proxy_leaves_the_face_to_the_status_notifier(self):
         self.start_panel(ProxyTray)
         self.bus.start_watcher()
