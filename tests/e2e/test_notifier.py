@@ -182,8 +182,8 @@ class NotifierFace(panels.PanelTestCase):
                 subprocess.run(["convert", "-size", size, "-depth", "8", f"rgba:{raw}", "-scale", "800%",
                                 str(raw.with_suffix(".png"))], check=True)
             pngs = sorted(Path(folder).glob("*.png"), key=lambda path: int(path.stem))
-            subprocess.run(["convert", *map(str, pngs), "-background", "none", "-gravity", "north", "-splice", "8x0",
-                            "+append", str(SHOTS / f"{name}.png")], check=True)
+            subprocess.run(["convert", *map(str, pngs), "-background", "none", "-splice", "8x0",
+                            "+append", "+repage", str(SHOTS / f"{name}.png")], check=True)
 
     def test_a_watcher_that_comes_later_gets_the_item_with_the_face_its_tooltip_title_and_menu(self):
         trayface = self.start()

@@ -182,6 +182,10 @@ class FaceOnSway(unittest.TestCase):
             cells = [(255, *crop[i:i + 3]) for i in range(0, len(crop), 3)]
             return sum(map(is_picture, cells)) > 100 and any(map(is_text, cells))
         harness.wait_until(drawn, 10, interval=0.3, message="waybar shows no face in its tray")
+        # The bar's right end, for the README.
+        subprocess.run(["convert", str(SHOTS / "notifier-sway.png"), "-crop",
+                        f"160x{BAR_HEIGHT}+{SCREEN[0] - 160}+{SCREEN[1] - BAR_HEIGHT}", "+repage",
+                        str(SHOTS / "notifier-waybar.png")], check=True)
 
         exit_entry = next(entry["id"] for entry in item["entries"] if entry["label"] == "Выход")
         self.sway.ask("click", service, str(exit_entry))
