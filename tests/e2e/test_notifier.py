@@ -20,7 +20,7 @@ from typing import Optional
 import harness
 import panels
 import xembed
-from clockui import EDITOR_TITLE, MENU_TITLE
+from clockui import BOX_TITLE, EDITOR_TITLE, HELP_TITLE, MENU_TITLE
 
 FIXTURE = Path(__file__).with_name("notifierhost.py")
 # The fixture needs dbus-python and GLib's bindings, which Debian installs for its own Python.
@@ -222,6 +222,18 @@ class NotifierFace(panels.PanelTestCase):
         harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
         self.bus.click(service, self.entry(item, "Выход"))
         self.assertEqual(trayface.wait(10), 0)
+
+    def test_help_and_the_about_box_open_from_the_items_menu(self):
+        self.bus.start_watcher()
+        trayface = self.start()
+        service = self.wait_item(trayface)
+        item = self.bus.item(service)
+        self.bus.click(service, self.entry(item, "Справка"))
+        harness.wait_for_window(self.display, timeout=10, name=HELP_TITLE, visible_only=True)
+        self.bus.click(service, self.entry(item, "О программе"))
+        box = harness.wait_for_window(self.display, timeout=10, name=BOX_TITLE, visible_only=True)
+        self.assertIn(box, trayface.windows(visible_only=True))
+        self.assertTrue(trayface.running)
 
     def test_the_icon_and_tooltip_change_at_the_minute(self):
         self.bus.start_watcher()
