@@ -54,10 +54,16 @@ class SessionBus:
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
 
     def start_watcher(self) -> None:
+        starts = self.watcher_log().splitlines().count("ready")
         with open(self._log, "ab") as log:
             self.watcher = subprocess.Popen([FIXTURE_PYTHON, str(FIXTURE)], env={**os.environ, **self.env},
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        harness.wait_until(lambda: "ready" in self.watcher_log(), 10, message="the watcher fixture did not start")
+        harness.wait_until(lambda: self.watcher_log().splitlines().count("ready") > starts, 10,
+                           message="the watcher fixture did not start")
+
+    def stop_watcher(self) -> None:
+        self.watcher.terminate()
+        self.watcher.wait(5)
 
     def watcher_log(self) -> str:
         return self._log.read_text() if self._log.exists() else ""
@@ -67,7 +73,9 @@ class SessionBus:
         items = []
         for line in self.watcher_log().splitlines():
             word, _, service = line.partition(" ")
-            if word == "registered" and service not in items:
+            if word == "ready":
+                items = []  # a watcher started anew knows of no item
+            elif word == "registered" and service not in items:
                 items.append(service)
             elif word == "gone" and service in items:
                 items.remove(service)
@@ -222,6 +230,18 @@ class NotifierFace(panels.PanelTestCase):
         harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
         self.bus.click(service, self.entry(item, "Выход"))
         self.assertEqual(trayface.wait(10), 0)
+
+    def test_a_watcher_that_restarts_gets_the_item_again(self):
+        self.bus.start_watcher()
+        trayface = self.start()
+        self.wait_item(trayface)
+        self.bus.stop_watcher()
+        self.bus.start_watcher()
+        service = self.wait_item(trayface)
+        self.assertEqual(self.bus.item(service)["title"], "Часы")
+        time.sleep(0.5)
+        self.assertEqual(self.bus.items(), [service], "more than one item")
+        self.assertEqual(trayface.windows(visible_only=True), [])
 
     def test_help_and_the_about_box_open_from_the_items_menu(self):
         self.bus.start_watcher()
