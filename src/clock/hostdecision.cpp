@@ -21,8 +21,9 @@ Host chooseHost(const HostSearch& search)
 
 bool isStatusNotifierProxy(std::string_view program)
 {
-    // KDE's proxy, under its program name and under the name of its older standalone build.
-    return program == "xembedsniproxy" || program == "xembed-sni-proxy";
+    // KDE's proxy, under its program name and under that of its older standalone build, of
+    // which a process's name keeps the first 15 characters.
+    return program == "xembedsniproxy" || program == "xembed-sni-proxy" || program == "xembed-sni-prox";
 }
 
 HostSearch withStatusNotifier(HostSearch search, bool notifierHost, std::string_view trayProgram)

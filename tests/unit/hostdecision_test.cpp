@@ -298,6 +298,7 @@ TEST(HostDecision, ATrayThatIsOnlyTheProxyOfTheStatusNotifierCountsAsNone)
     } cases[] = {
         { "xembedsniproxy", true, HostKind::StatusNotifier },
         { "xembed-sni-proxy", true, HostKind::StatusNotifier },
+        { "xembed-sni-prox", true, HostKind::StatusNotifier }, // the kernel's 15 characters of it
         { "xembedsniproxy", false, HostKind::None },
         { "trayer", true, HostKind::Tray },
         { "", true, HostKind::Tray }, // a tray whose program the system does not tell
