@@ -25,7 +25,9 @@ if [[ "${1:-}" == tests ]]; then
                strace
                # The status-notifier face: a headless Wayland desktop with XWayland and a tray
                # that hosts items, and the host fixture's D-Bus bindings for Debian's Python.
-               sway waybar xwayland grim python3-dbus python3-gi)
+               sway waybar xwayland grim python3-dbus python3-gi
+               # Qt's Wayland plugin, which a Wayland session would start the clock on.
+               qt6-wayland)
 fi
 
 source "$repo/tools/packages.sh"

@@ -19,7 +19,7 @@ import harness
 from test_notifier import CAPTIONS, FIXTURE, FIXTURE_PYTHON, SHOTS, fixture_available, is_picture, is_text, pixels
 
 USER = 65534  # nobody
-PROGRAMS = ("sway", "waybar", "Xwayland", "grim", "setpriv", "dbus-run-session")
+PROGRAMS = ("sway", "waybar", "Xwayland", "grim", "setpriv", "dbus-run-session", "xdotool")
 BAR_HEIGHT = 30
 SCREEN = (800, 600)
 
@@ -155,8 +155,9 @@ class FaceOnSway(unittest.TestCase):
         executable = self.sway.copy_app(self.app)
         log = open(self.sway.root / "trayface.log", "wb")
         self.addCleanup(log.close)
-        # The session asks Qt for its Wayland plugin, which the clock gives way to XWayland.
-        trayface = subprocess.Popen(self.sway.as_user(str(executable), **self.sway.session(QT_QPA_PLATFORM="wayland")),
+        # The session is a Wayland one, where Qt takes its Wayland plugin (qt6-wayland) unless told
+        # otherwise: the clock runs through XWayland all the same.
+        trayface = subprocess.Popen(self.sway.as_user(str(executable), **self.sway.session()),
                                     cwd=executable.parent, stdin=subprocess.DEVNULL, stdout=log,
                                     stderr=subprocess.STDOUT)
         self.addCleanup(lambda: trayface.poll() is None and (trayface.terminate(), trayface.wait()))
@@ -166,6 +167,9 @@ class FaceOnSway(unittest.TestCase):
                 raise harness.HarnessError((self.sway.root / "trayface.log").read_text())
             return self.sway.items()
         service = harness.wait_until(registered, 15, interval=0.1, message="no item registered")[0]
+        # XWayland lets in only the session's user.
+        x_windows = self.sway.run("xdotool", "search", "--pid", str(trayface.pid))
+        self.assertTrue(x_windows.stdout.split(), f"the clock is no client of XWayland: {x_windows.stderr}")
         item = __import__("json").loads(self.sway.ask("item", service))
         self.assertEqual(item["title"], "Часы")
         self.assertRegex(item["tooltip"]["title"], r"^\d{1,2}\D\d{2}\n")
