@@ -9,6 +9,10 @@ throw-away application folder, docked into the stand-in taskbar), the bare Qt re
     bench/run_bench.py --faces [--rounds N] [--rest SECONDS]
                                             trayface alone with one face and with three (mate-panel
                                             with one and with three panels that have a clock)
+    bench/run_bench.py --notifier [--rounds N] [--rest SECONDS]
+                                            trayface as an icon of an X11 tray (trayer) and as a
+                                            status-notifier item (the test's watcher fixture, which
+                                            reads the icon again as hosts do)
 
 Each round starts the three programs one after another and measures, for each:
   - start to the first painted window: from just before the process is started to the moment
@@ -637,6 +641,81 @@ class FacesBench:
         return run_rounds(self.run_round, self.args.rounds, self.args.rest)
 
 
+class NotifierBench(FacesBench):
+    """trayface alone on a display of its own, once as the icon in an X11 tray and once as a
+    status-notifier item on a bus of its own: what the item costs at rest beside the tray's face."""
+
+    NAMES = ("X11 tray face", "status-notifier face")
+
+    def __init__(self, args: argparse.Namespace):
+        self.args = args
+        self.trayface_bin = Path(args.build).resolve() / "bin" / "trayface"
+        if not self.trayface_bin.is_file():
+            sys.exit(f"run_bench: {self.trayface_bin} is missing; build first")
+        import test_notifier  # noqa: E402 (the e2e folder is on the path)
+        if not panels.available(panels.Trayer) or not test_notifier.fixture_available():
+            sys.exit("run_bench: --notifier needs trayer, dbus-daemon, python3-dbus and python3-gi")
+        self.test_notifier = test_notifier
+        self.temp = tempfile.TemporaryDirectory(prefix="trayface-bench-notifier-")
+
+    def measure_one(self, name: str, round_dir: Path) -> Program:
+        program = Program(name)
+        display = harness.VirtualDisplay().start()
+        tray = panels.Trayer(display) if name == self.NAMES[0] else None
+        bus = self.test_notifier.SessionBus() if tray is None else None
+        app = harness.AppDir(self.trayface_bin)
+        try:
+            env = dict(display.env)
+            if tray is not None:
+                tray.start()
+            else:
+                bus.start_watcher()
+                env.update(bus.env)
+            runtime = round_dir / "runtime"
+            runtime.mkdir(mode=0o700)
+            env.update(XDG_RUNTIME_DIR=str(runtime))
+            program.started_ns = now_ns()
+            program.process = launch([str(app.executable)], env, cwd=app.path)
+            root = harness.root_window(display)
+
+            def shown() -> bool:
+                if bus is not None:
+                    return bool(bus.items())
+                return any(harness.parent(display, window) != root
+                           for window in harness.find_windows(display, pid=program.pid, visible_only=True))
+            harness.wait_until(shown, START_TIMEOUT, interval=0.05, message=f"trayface did not show its {name}")
+            delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+            memory = memory_kb(program.pid)
+            program.figures.update(rss_mb=memory["Rss"] / 1024, pss_mb=memory["Pss"] / 1024,
+                                   dirty_mb=memory["Private_Dirty"] / 1024)
+            before = Usage(program.pid)
+            time.sleep(self.args.rest)
+            after = Usage(program.pid)
+            scale = 60.0 / self.args.rest
+            program.figures.update(cpu_ms=ms(after.cpu_ns - before.cpu_ns) * scale,
+                                   switches=(after.switches - before.switches) * scale,
+                                   wakeups=(after.voluntary - before.voluntary) * scale, threads=after.threads)
+            return program
+        finally:
+            stop(program.process)
+            app.cleanup()
+            if tray is not None:
+                tray.close()
+            if bus is not None:
+                bus.close()
+            display.stop()
+
+    def run_round(self, number: int) -> list:
+        programs = []
+        for index, name in enumerate(self.NAMES):
+            round_dir = Path(self.temp.name) / f"round{number}-{index}"
+            round_dir.mkdir()
+            programs.append(self.measure_one(name, round_dir))
+        return programs
+
+
 # ---------------------------------------------------------------------------------------------
 # The table
 
@@ -776,6 +855,8 @@ def main() -> int:
     parser.add_argument("--soak", type=float, metavar="SECONDS", help="only sample resident memory over SECONDS")
     parser.add_argument("--faces", action="store_true",
                         help="only trayface, with one face and with three (MATE panels with clocks)")
+    parser.add_argument("--notifier", action="store_true",
+                        help="only trayface, in an X11 tray and as a status-notifier item")
     args = parser.parse_args()
     if args.quick:
         args.rounds, args.rest = 1, 10.0
@@ -787,6 +868,15 @@ def main() -> int:
         results = faces.run()
         print(describe_machine(args.rounds, args.rest, dict(os.environ)) + "; mate-panel")
         print(table(results, FACES_ROWS, subject=faces.name(3), peers=((faces.name(1), "x 1 face"),)))
+        if args.json:
+            Path(args.json).write_text(json.dumps(results, indent=2))
+        return 0
+
+    if args.notifier:
+        notifier = NotifierBench(args)
+        results = notifier.run()
+        print(describe_machine(args.rounds, args.rest, dict(os.environ)) + "; trayer, the watcher fixture")
+        print(table(results, FACES_ROWS, subject=notifier.NAMES[1], peers=((notifier.NAMES[0], "x tray"),)))
         if args.json:
             Path(args.json).write_text(json.dumps(results, indent=2))
         return 0

@@ -19,6 +19,13 @@
 
 int main(int argc, char* argv[])
 {
+    // On a Wayland session too the clock is an X11 client: the variable says so to Qt alone, and
+    // is as the user had it again for the programs this one starts.
+    const QByteArray userPlatform = qgetenv("QT_QPA_PLATFORM");
+    const bool userPlatformSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    const std::optional<QString> platformOverridden = platformOverride(argc, argv, QString::fromLocal8Bit(userPlatform));
+    if (platformOverridden)
+        qputenv("QT_QPA_PLATFORM", platformOverridden->toLocal8Bit());
     // Without a display Qt would abort and advise reinstalling; one line says what is wrong.
     std::unique_ptr<platform::DisplayCheck> display;
     if (connectsToXDisplay(requestedQtPlatform(argc, argv, qEnvironmentVariable("QT_QPA_PLATFORM")))) {
@@ -39,6 +46,10 @@ int main(int argc, char* argv[])
     display.reset(); // Qt holds a connection of its own now
     if (!sharedImagesChosen)
         qunsetenv("QT_XCB_NO_MITSHM");
+    if (platformOverridden && userPlatformSet)
+        qputenv("QT_QPA_PLATFORM", userPlatform);
+    else if (platformOverridden)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setQuitOnLastWindowClosed(false);
     toolkit::installQtTranslation(app);
 

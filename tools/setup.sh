@@ -8,7 +8,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TRAYFACE_BUILD_DIR:-$repo/build}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-xtest0-dev
-          libxcb-damage0-dev
+          libxcb-damage0-dev libxcb-res0-dev
           xvfb x11-utils xdotool imagemagick fonts-liberation fonts-dejavu-core
           qt6-translations-l10n)
 if [[ "${1:-}" == tests ]]; then
@@ -22,7 +22,12 @@ if [[ "${1:-}" == tests ]]; then
                # Xephyr gives Wine three monitors side by side.
                xserver-xephyr
                # The commit test that traces the syncs of a save.
-               strace)
+               strace
+               # The status-notifier face: a headless Wayland desktop with XWayland and a tray
+               # that hosts items, and the host fixture's D-Bus bindings for Debian's Python.
+               sway waybar xwayland grim python3-dbus python3-gi
+               # Qt's Wayland plugin, which a Wayland session would start the clock on.
+               qt6-wayland)
 fi
 
 source "$repo/tools/packages.sh"

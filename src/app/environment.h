@@ -25,12 +25,9 @@ struct Environment {
     editor::ColorChooser* colorChooser = nullptr;  // the style editor's colour pick; null: the colour dialog
     // The program's own message boxes, modal.
     std::function<void(toolkit::MessageIcon, const QString&)> showMessage = toolkit::showMessage;
-    // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start.
-    // A Windows program has no standard error anyone sees; elsewhere a line there is enough.
-#ifdef _WIN32
+    // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start:
+    // no one sees a desktop program's standard error, and a Wayland desktop without a tray
+    // shows nothing of the clock at all.
     std::function<void(const QString&)> showWaitingNotice = toolkit::showNotice;
-#else
-    std::function<void(const QString&)> showWaitingNotice = nullptr;
-#endif
     int waitingNoticeMs = 10'000;
 };

@@ -22,3 +22,21 @@ bool connectsToXDisplay(const QString& platform)
     return platform.isEmpty() || platform == QLatin1String("xcb");
 #endif
 }
+
+std::optional<QString> platformOverride(int argc, const char* const* argv, const QString& environmentValue)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    Q_UNUSED(environmentValue);
+    return std::nullopt;
+#else
+    // A plugin named on the command line is the user's choice for this run.
+    if (!requestedQtPlatform(argc, argv, QString()).isEmpty())
+        return std::nullopt;
+    const QString variable = requestedQtPlatform(1, argv, environmentValue);
+    if (!variable.isEmpty() && !variable.startsWith(QLatin1String("wayland")))
+        return std::nullopt;
+    return QStringLiteral("xcb");
+#endif
+}

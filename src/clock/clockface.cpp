@@ -97,6 +97,16 @@ HostWatch& ClockFace::watch() const
     return m_owner.hostWatch();
 }
 
+Session& ClockFace::session() const
+{
+    return m_owner.m_session;
+}
+
+NotifierWatch& ClockFace::notifierWatch() const
+{
+    return *m_owner.m_notifierWatch;
+}
+
 void ClockFace::dockInto(const Host& host, Settle settle)
 {
     m_faceHost = makeFaceHost(m_hosts.take(host), *this);
@@ -241,6 +251,7 @@ void ClockFace::printTime(const QString& shortTime, bool withSeconds)
 {
     m_picScr->cls();
     printFace(*m_picScr, size(), facePlace(screen()), shortTime, withSeconds);
+    m_faceHost->printed(shortTime, withSeconds);
 }
 
 bool ClockFace::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class FrmMain;
+class Session;
 class QScreen;
 class QTimer;
 class QWindow;
@@ -20,6 +21,8 @@ class ClockWindowHost;
 class NoHost;
 class BarHost;
 class TrayHost;
+class NotifierHost;
+class NotifierWatch;
 }
 namespace toolkit {
 class PictureBox;
@@ -100,7 +103,10 @@ private:
     friend class NoHost;
     friend class BarHost;
     friend class TrayHost;
+    friend class NotifierHost;
     platform::NativeWindows& native() const;
+    Session& session() const;
+    NotifierWatch& notifierWatch() const;
     HostWatch& watch() const;
     // Whatever a tray asked of the window before does not hold elsewhere.
     void plainWindow();

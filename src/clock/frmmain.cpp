@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "clock/applyskinfont.h"
 #include "clock/docking.h"
+#include "clock/hosts/notifierwatch.h"
 #include "clock/hostwatch.h"
 #include "clock/shorttime.h"
 #include "clock/timesource.h"
@@ -33,6 +34,13 @@ FrmMain::FrmMain(Session& session)
 
     m_hostWatch = new mdlClock::HostWatch(
         *session.env().nativeWindows, [this](const platform::HostEvent& event) { hostEvent(event); }, this);
+    // The bus's host has no window: its coming is news of hosts as new windows are, its going
+    // the end of the null window, which only the status notifier's face lives in.
+    m_notifierWatch = new mdlClock::NotifierWatch(this);
+    connect(m_notifierWatch, &mdlClock::NotifierWatch::availabilityChanged, this, [this](bool available) {
+        using Kind = platform::HostEvent::Kind;
+        hostEvent({ available ? Kind::WindowsAppeared : Kind::WindowGone, platform::kNullWindow });
+    });
 }
 
 FrmMain::~FrmMain()
@@ -76,7 +84,7 @@ void FrmMain::load()
     // Watching starts before the search, so that a host appearing meanwhile is not missed.
     m_hostWatch->start();
     // A clock found at the start-up has long drawn itself: the face shows at once.
-    adoptHosts(mdlClock::searchHosts(*env.nativeWindows), mdlClock::Settle::No);
+    adoptHosts(searchAllHosts(), mdlClock::Settle::No);
     if (host().kind == mdlClock::HostKind::None)
         dockInto({}, mdlClock::Settle::No);
     if (m_hosts.takeWaitingNotice()) {
@@ -93,11 +101,18 @@ void FrmMain::tellWaiting()
 {
     if (m_hosts.hadHost())
         return;
+#ifdef _WIN32
     m_session.env().showWaitingNotice(QStringLiteral(
         "Часы не нашли панель задач, на которую можно встать: ни окна часов панели задач "
         "(Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass), ни панели задач Windows 11 "
         "(Shell_TrayWnd с Windows.UI.Composition.DesktopWindowContentBridge). Часы ждут и встанут на "
         "место, как только панель задач появится."));
+#else
+    m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли, куда встать: ни часов панели MATE, ни системного лотка X11, ни панели, "
+        "показывающей значки StatusNotifier (на Wayland: трей waybar, трей Plasma, расширение AppIndicator в "
+        "GNOME). Часы ждут и встанут на место, как только что-то из этого появится."));
+#endif
 }
 
 void FrmMain::hostEvent(const platform::HostEvent& event)
@@ -117,7 +132,15 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
     if (!leftOrWaits && event.window != platform::kNullWindow && QWidget::find(WId(event.window)) != nullptr)
         return;
     // The new host may be there already: a taskbar restarted quickly.
-    adoptHosts(mdlClock::searchHosts(native()), mdlClock::Settle::Yes);
+    adoptHosts(searchAllHosts(), mdlClock::Settle::Yes);
+}
+
+mdlClock::HostSearch FrmMain::searchAllHosts()
+{
+    const mdlClock::HostSearch search = mdlClock::searchHosts(native());
+    const std::string trayProgram
+        = search.systemTray != platform::kNullWindow ? native().windowProgram(search.systemTray) : std::string();
+    return mdlClock::withStatusNotifier(search, m_notifierWatch->hostAvailable(), trayProgram);
 }
 
 void FrmMain::adoptHosts(const mdlClock::HostSearch& search, mdlClock::Settle settle)

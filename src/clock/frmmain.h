@@ -45,6 +45,8 @@ private:
     friend class mdlClock::ClockFace;
     platform::NativeWindows& native() const;
     mdlClock::HostWatch& hostWatch() const { return *m_hostWatch; }
+    // Everything that could host a face now, the session bus's status-notifier host included.
+    mdlClock::HostSearch searchAllHosts();
     void picScr_Click();
     void picScr_ToolTip(mdlClock::ClockFace& face, QPoint globalPos);
     void reprintSoon();
@@ -66,6 +68,7 @@ private:
     Session& m_session;
     mdlClock::WallClockTimer* m_tmrTime = nullptr;
     mdlClock::HostWatch* m_hostWatch = nullptr;
+    mdlClock::NotifierWatch* m_notifierWatch = nullptr;
     std::vector<std::unique_ptr<mdlClock::ClockFace>> m_otherFaces;
     // The tooltip shown over a face: which, where, since when, with which text.
     QPointer<mdlClock::ClockFace> m_tipFace;

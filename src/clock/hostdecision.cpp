@@ -14,20 +14,42 @@ Host chooseHost(const HostSearch& search)
         return { HostKind::ClockApplet, search.clockApplet };
     if (search.systemTray != platform::kNullWindow)
         return { HostKind::Tray, search.systemTray };
+    if (search.statusNotifierHost)
+        return { HostKind::StatusNotifier, platform::kNullWindow };
     return {};
+}
+
+bool isStatusNotifierProxy(std::string_view program)
+{
+    // KDE's proxy, under its program name and under that of its older standalone build, of
+    // which a process's name keeps the first 15 characters.
+    return program == "xembedsniproxy" || program == "xembed-sni-proxy" || program == "xembed-sni-prox";
+}
+
+HostSearch withStatusNotifier(HostSearch search, bool notifierHost, std::string_view trayProgram)
+{
+    search.statusNotifierHost = notifierHost;
+    if (search.systemTray != platform::kNullWindow && isStatusNotifierProxy(trayProgram))
+        search.systemTray = platform::kNullWindow;
+    return search;
+}
+
+bool holdsOneFace(HostKind kind)
+{
+    return kind == HostKind::Tray || kind == HostKind::StatusNotifier;
 }
 
 std::vector<Host> chooseHosts(const HostSearch& search)
 {
     std::vector<Host> hosts;
     const Host first = chooseHost(search);
-    if (first.kind != HostKind::None && first.kind != HostKind::Tray)
+    if (first.kind != HostKind::None && !holdsOneFace(first.kind))
         hosts.push_back(first);
     for (const platform::WindowHandle bar : search.secondaryBars)
         hosts.push_back({ HostKind::TaskbarBar, bar });
     for (const platform::WindowHandle applet : search.moreClockApplets)
         hosts.push_back({ HostKind::ClockApplet, applet });
-    if (hosts.empty() && first.kind == HostKind::Tray)
+    if (hosts.empty() && holdsOneFace(first.kind))
         hosts.push_back(first);
     return hosts;
 }
@@ -40,7 +62,7 @@ FacesChange changeFaces(const std::vector<Host>& faces, const HostSearch& search
     for (const Host& face : faces) {
         if (face.kind == HostKind::None)
             continue;
-        if (face.kind == HostKind::Tray && !found.empty() && isBetterHost(found.front(), face))
+        if (holdsOneFace(face.kind) && !found.empty() && isBetterHost(found.front(), face))
             change.left.push_back(face);
         else
             staying.push_back(face);
@@ -51,9 +73,9 @@ FacesChange changeFaces(const std::vector<Host>& faces, const HostSearch& search
         // One tray, one face: a tray of another window while a face still lives in one waits
         // until that face has gone.
         const bool faceInATray = std::any_of(staying.begin(), staying.end(), [](const Host& face) {
-            return face.kind == HostKind::Tray;
+            return holdsOneFace(face.kind);
         });
-        if (host.kind == HostKind::Tray && faceInATray)
+        if (holdsOneFace(host.kind) && faceInATray)
             continue;
         change.added.push_back(host);
     }
@@ -73,6 +95,19 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
         return news ? HostAction::Search : HostAction::Keep;
     }
     const bool inTray = current.kind == HostKind::Tray;
+    // The status notifier has no window: its watcher's leaving is told as the null window's
+    // end, a new tray or clock may be a better host.
+    if (current.kind == HostKind::StatusNotifier) {
+        switch (event.kind) {
+        case Kind::WindowGone:
+            return event.window == platform::kNullWindow ? HostAction::Leave : HostAction::Keep;
+        case Kind::WindowsAppeared:
+        case Kind::TrayAnnounced:
+            return HostAction::Better;
+        default:
+            return HostAction::Keep;
+        }
+    }
     // Only the face over a taskbar's bar is a window of its own beside the taskbar, which the
     // taskbar and full-screen windows can come above; elsewhere it goes with its host.
     const bool overBar = current.kind == HostKind::TaskbarBar;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace mdlClock {
@@ -19,6 +20,7 @@ enum class HostKind {
     TaskbarBar,   // a taskbar that draws its clock itself (Windows 11): the face over its place
     ClockApplet,  // MATE's clock, found among the panel's descendants
     Tray,         // the system tray, where the face is one of the icons
+    StatusNotifier, // a status-notifier host on the session bus: the face is the item's icon
 };
 
 struct Host {
@@ -39,7 +41,20 @@ struct HostSearch {
     // The taskbars of the other monitors, and MATE's clocks on further panels: a face each.
     std::vector<platform::WindowHandle> secondaryBars = {};
     std::vector<platform::WindowHandle> moreClockApplets = {};
+    // A status-notifier watcher with a host registered is on the session bus.
+    bool statusNotifierHost = false;
 };
+
+// Whether the program that owns a system tray is a proxy that turns its icons into status-
+// notifier items: docked there the face is a tiny copy that no click reaches.
+bool isStatusNotifierProxy(std::string_view program);
+
+// The search with what the session bus offers: a tray that is only such a proxy counts as none
+// (the status-notifier host behind it serves the face itself).
+HostSearch withStatusNotifier(HostSearch search, bool notifierHost, std::string_view trayProgram);
+
+// Hosts that hold one face only, for the whole screen: the tray and the status notifier.
+bool holdsOneFace(HostKind kind);
 
 // The largest clock the face docks into, in device pixels: a clock is a small strip of its
 // panel. A clock window larger than this or than its screen is not docked into; the face would
@@ -49,7 +64,8 @@ inline constexpr std::int32_t kLargestClockHeight = 256;
 bool clockSizeAcceptable(const platform::ScreenRect& clock, const platform::ScreenRect& screen);
 
 // The taskbar clock wins over a taskbar that draws its clock itself, both over MATE's clock,
-// which is only a stand-in where there is none; the system tray comes where none is.
+// which is only a stand-in where there is none; the system tray comes where none is, and the
+// status notifier where not even a tray is.
 Host chooseHost(const HostSearch& search);
 
 enum class HostAction {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -143,6 +144,9 @@ public:
     virtual WindowHandle findSystemTray() { return kNullWindow; }
     // Whether the tray asks its icons for a visual with an alpha channel (32-bit).
     virtual bool trayOffersAlpha(WindowHandle /*tray*/) { return false; }
+    // The name of the program whose client made the window (its process's name), empty where
+    // the system does not tell.
+    virtual std::string windowProgram(WindowHandle /*window*/) { return {}; }
     // Asks the tray to embed icon, an unmapped window of ours, as an icon of width x height
     // device pixels: the size as minimum, maximum and base size hints and the embedding info
     // go on the window first, then the dock request to the tray. With parentBackground the

@@ -71,23 +71,25 @@ elseif(WIN32)
 else()
     find_package(PkgConfig QUIET)
     if(PkgConfig_FOUND)
-        pkg_check_modules(TRAYFACE_XCB IMPORTED_TARGET xcb xcb-xtest xcb-damage)
+        pkg_check_modules(TRAYFACE_XCB IMPORTED_TARGET xcb xcb-xtest xcb-damage xcb-res)
     endif()
     if(NOT TRAYFACE_XCB_FOUND)
         if(PkgConfig_FOUND)
-            set(trayface_xcb_missing "pkg-config finds no xcb, xcb-xtest and xcb-damage")
+            set(trayface_xcb_missing "pkg-config finds no xcb, xcb-xtest, xcb-damage and xcb-res")
         else()
             set(trayface_xcb_missing "pkg-config is not installed")
         endif()
-        message(FATAL_ERROR "The X11 backend needs the xcb, xcb-xtest and xcb-damage development files, "
+        message(FATAL_ERROR "The X11 backend needs the xcb, xcb-xtest, xcb-damage and xcb-res development files, "
             "and ${trayface_xcb_missing}. On Debian: apt-get install pkg-config libxcb1-dev "
-            "libxcb-xtest0-dev libxcb-damage0-dev. A build whose clock never docks (no taskbar found) is configured "
+            "libxcb-xtest0-dev libxcb-damage0-dev libxcb-res0-dev. A build whose clock never docks (no taskbar found) is configured "
             "with -DTRAYFACE_PLATFORM=dummy.")
     endif()
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/x11/display_x11.cpp
         ${TRAYFACE_PLATFORM_DIR}/x11/nativewindows_x11.cpp
-        ${TRAYFACE_PLATFORM_DIR}/x11/toolwindow_x11.cpp)
+        ${TRAYFACE_PLATFORM_DIR}/x11/toolwindow_x11.cpp
+        ${TRAYFACE_PLATFORM_DIR}/x11/windowprogram_x11.cpp
+        ${TRAYFACE_PLATFORM_DIR}/x11/windowprogram_x11.h)
     target_link_libraries(trayface_platform PRIVATE PkgConfig::TRAYFACE_XCB)
     set(TRAYFACE_PLATFORM_BACKEND x11)
 endif()

@@ -27,10 +27,10 @@ function(configure_case name expect_success expected_text)
     endif()
 endfunction()
 
-set(packages "libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev")
+set(packages "libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev libxcb-res0-dev")
 configure_case(no_pkgconfig FALSE "pkg-config is not installed.*${packages}.*-DTRAYFACE_PLATFORM=dummy"
     -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON)
-configure_case(no_xcb FALSE "pkg-config finds no xcb, xcb-xtest and xcb-damage.*${packages}.*-DTRAYFACE_PLATFORM=dummy")
+configure_case(no_xcb FALSE "pkg-config finds no xcb, xcb-xtest, xcb-damage and xcb-res.*${packages}.*-DTRAYFACE_PLATFORM=dummy")
 configure_case(dummy_asked_for TRUE "trayface platform backend: dummy"
     -DTRAYFACE_PLATFORM=dummy -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON)
 configure_case(unknown_backend FALSE "TRAYFACE_PLATFORM is \"wayland\"" -DTRAYFACE_PLATFORM=wayland)

@@ -3,6 +3,7 @@
 #include "clock/hosts/barhost.h"
 #include "clock/hosts/clockwindowhost.h"
 #include "clock/hosts/facehost.h"
+#include "clock/hosts/notifierhost.h"
 #include "clock/hosts/trayhost.h"
 #include "clock/timesource.h"
 
@@ -34,6 +35,12 @@ TEST_F(FaceHostTest, EachKindOfHostGetsItsOwnUnit)
         { { HostKind::ClockApplet, 0x200 }, typeid(mdlClock::ClockWindowHost) },
         { { HostKind::TaskbarBar, 0x300 }, typeid(mdlClock::BarHost) },
         { { HostKind::Tray, 0x400 }, typeid(mdlClock::TrayHost) },
+#ifndef _WIN32
+        { { HostKind::StatusNotifier, 0 }, typeid(mdlClock::NotifierHost) },
+#else
+        // No session bus: the face waits as without a host.
+        { { HostKind::StatusNotifier, 0 }, typeid(mdlClock::NoHost) },
+#endif
         { {}, typeid(mdlClock::NoHost) },
     };
     for (const auto& c : cases) {

@@ -480,7 +480,11 @@ TEST_F(FrmMainTest, NothingToDockIntoIsToldOnceAfterTheWaitAndTheClockStillDocks
     EXPECT_TRUE(told.isEmpty());
     QTest::qWait(200);
     ASSERT_EQ(told.size(), 1);
+#ifdef _WIN32
     EXPECT_TRUE(told[0].contains(QStringLiteral("Shell_TrayWnd")));
+#else
+    EXPECT_TRUE(told[0].contains(QStringLiteral("StatusNotifier")));
+#endif
     EXPECT_TRUE(told[0].contains(QStringLiteral("ждут")));
 
     const auto clock = native.addTaskbar({ 964, 738, 1024, 768 });

@@ -257,4 +257,76 @@ TEST(HostDecision, DockedFromTheStartNeverTellsOfWaiting)
     EXPECT_FALSE(decision.takeWaitingNotice());
 }
 
+TEST(HostDecision, TheStatusNotifierServesOnlyWhereNoX11HostDoes)
+{
+    const Host notifier { HostKind::StatusNotifier, platform::kNullWindow };
+    const Host tray { HostKind::Tray, kTray };
+    const Host applet { HostKind::ClockApplet, kApplet };
+    struct Case {
+        const char* what;
+        std::vector<Host> faces;
+        mdlClock::HostSearch search;
+        std::vector<Host> left;
+        std::vector<Host> added;
+    };
+    const Case cases[] = {
+        { "only the bus's host", {}, { .statusNotifierHost = true }, {}, { notifier } },
+        { "a tray beside it wins", {}, { .systemTray = kTray, .statusNotifierHost = true }, {}, { tray } },
+        { "MATE's clock beside it wins", {}, { .clockApplet = kApplet, .statusNotifierHost = true }, {}, { applet } },
+        { "an item already, the host still there", { notifier }, { .statusNotifierHost = true }, {}, {} },
+        { "an item, then a tray comes", { notifier }, { .systemTray = kTray, .statusNotifierHost = true },
+            { notifier }, { tray } },
+        { "an item, then MATE's clock comes", { notifier }, { .clockApplet = kApplet, .statusNotifierHost = true },
+            { notifier }, { applet } },
+        { "in a tray, the bus's host comes", { tray }, { .systemTray = kTray, .statusNotifierHost = true }, {}, {} },
+        { "in a tray that went, the bus's host there", { {} }, { .statusNotifierHost = true }, {}, { notifier } },
+    };
+    for (const Case& c : cases) {
+        const mdlClock::FacesChange change = mdlClock::changeFaces(c.faces, c.search);
+        EXPECT_EQ(change.left, c.left) << c.what;
+        EXPECT_EQ(change.added, c.added) << c.what;
+    }
+}
+
+TEST(HostDecision, ATrayThatIsOnlyTheProxyOfTheStatusNotifierCountsAsNone)
+{
+    const mdlClock::HostSearch tray { .systemTray = kTray };
+    const struct {
+        const char* program;
+        bool notifierHost;
+        HostKind chosen;
+    } cases[] = {
+        { "xembedsniproxy", true, HostKind::StatusNotifier },
+        { "xembed-sni-proxy", true, HostKind::StatusNotifier },
+        { "xembed-sni-prox", true, HostKind::StatusNotifier }, // the kernel's 15 characters of it
+        { "xembedsniproxy", false, HostKind::None },
+        { "trayer", true, HostKind::Tray },
+        { "", true, HostKind::Tray }, // a tray whose program the system does not tell
+        { "xembedsniprox", true, HostKind::Tray },
+    };
+    for (const auto& c : cases) {
+        const mdlClock::HostSearch search = mdlClock::withStatusNotifier(tray, c.notifierHost, c.program);
+        EXPECT_EQ(mdlClock::chooseHost(search).kind, c.chosen) << c.program << " " << c.notifierHost;
+    }
+}
+
+TEST(HostDecision, WhatEventsMeanToTheStatusNotifiersFace)
+{
+    const Host notifier { HostKind::StatusNotifier, platform::kNullWindow };
+    const struct {
+        const char* what;
+        HostEvent event;
+        HostAction action;
+    } cases[] = {
+        { "the bus's host goes", { Kind::WindowGone, platform::kNullWindow }, HostAction::Leave },
+        { "some window goes", { Kind::WindowGone, kOther }, HostAction::Keep },
+        { "windows appear: maybe a clock", { Kind::WindowsAppeared, kOther }, HostAction::Better },
+        { "a tray announces itself", { Kind::TrayAnnounced, kTray }, HostAction::Better },
+        { "some window moves", { Kind::Reshaped, kOther }, HostAction::Keep },
+        { "some window is drawn", { Kind::Drawn, kOther }, HostAction::Keep },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mdlClock::decideOnEvent(notifier, c.event, [] { return true; }), c.action) << c.what;
+}
+
 } // namespace

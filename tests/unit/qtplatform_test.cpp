@@ -29,6 +29,36 @@ TEST(QtPlatform, TheArgumentWinsOverTheVariableAndOnlyThePluginsNameCounts)
     }
 }
 
+TEST(QtPlatform, WaylandsPluginOrNoneGivesWayToTheX11One)
+{
+    const struct {
+        std::vector<const char*> argv;
+        const char* variable;
+        const char* chosen; // null: left as it is
+    } cases[] = {
+        { { "trayface" }, "", "xcb" },
+        { { "trayface" }, "wayland", "xcb" },
+        { { "trayface" }, "wayland-egl", "xcb" },
+        { { "trayface" }, "wayland;xcb", "xcb" },
+        { { "trayface" }, "xcb", nullptr },
+        { { "trayface" }, "offscreen", nullptr },
+        { { "trayface", "-platform", "wayland" }, "", nullptr },
+        { { "trayface", "-platform", "offscreen" }, "wayland", nullptr },
+        { { "trayface", "-display", ":1" }, "", "xcb" },
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> chosen = platformOverride(int(c.argv.size()), c.argv.data(), QString::fromLatin1(c.variable));
+#ifdef Q_OS_WIN
+        EXPECT_FALSE(chosen);
+#else
+        ASSERT_EQ(chosen.has_value(), c.chosen != nullptr) << c.variable << " " << c.argv.size();
+        if (chosen) {
+            EXPECT_EQ(chosen->toStdString(), c.chosen);
+        }
+#endif
+    }
+}
+
 TEST(QtPlatform, OnlyQtsX11PluginNeedsTheDisplay)
 {
     EXPECT_TRUE(connectsToXDisplay(QStringLiteral("xcb")));

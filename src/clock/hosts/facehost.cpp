@@ -2,6 +2,7 @@
 
 #include "clock/hosts/barhost.h"
 #include "clock/hosts/clockwindowhost.h"
+#include "clock/hosts/notifierhost.h"
 #include "clock/hosts/trayhost.h"
 
 namespace mdlClock {
@@ -16,6 +17,11 @@ std::unique_ptr<FaceHost> makeFaceHost(const Host& host, ClockFace& face)
         return std::make_unique<BarHost>(host, face);
     case HostKind::Tray:
         return std::make_unique<TrayHost>(host, face);
+    case HostKind::StatusNotifier:
+        // Where the system has no status notifiers the face waits as without a host.
+        if (std::unique_ptr<FaceHost> notifier = makeNotifierHost(host, face))
+            return notifier;
+        break;
     case HostKind::None:
         break;
     }

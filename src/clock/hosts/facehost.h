@@ -7,6 +7,8 @@
 #include "clock/hostdecision.h"
 #include "platform/nativewindows.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace mdlClock {
@@ -40,6 +42,9 @@ public:
     // A full-screen window covers the host's monitor, and no longer does.
     virtual void cover() { }
     virtual void uncover() { }
+    // The face's text was printed anew, laid out for the window (a host that shows the face in
+    // a form of its own draws it again).
+    virtual void printed(const QString& /*shortTime*/, bool /*withSeconds*/) { }
     // The face has left the host; own is the native window it had there, destroyed now.
     virtual void detached(platform::WindowHandle) { }
 

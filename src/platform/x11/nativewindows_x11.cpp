@@ -2,6 +2,7 @@
 // wrap top-level clients in frames, so a frame counts by the client inside it.
 
 #include "platform/nativewindows.h"
+#include "platform/x11/windowprogram_x11.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -242,6 +243,11 @@ public:
         ReplyPtr<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
             m_connection, xcb_get_selection_owner(m_connection, m_traySelection), nullptr));
         return owner ? owner->owner : kNullWindow;
+    }
+
+    std::string windowProgram(WindowHandle window) override
+    {
+        return x11WindowProgram(m_connection, static_cast<xcb_window_t>(window));
     }
 
     bool trayOffersAlpha(WindowHandle tray) override

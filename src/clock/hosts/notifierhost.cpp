@@ -1,0 +1,92 @@
+#include "clock/hosts/notifierhost.h"
+
+#include "app/session.h"
+#include "clock/clockface.h"
+#include "clock/hosts/notifiericon.h"
+#include "clock/hosts/notifierwatch.h"
+#include "clock/timesource.h"
+#include "menu/frmmenu.h"
+#include "menu/notifiermenu.h"
+#include "toolkit/picturebox.h"
+#include "toolkit/twips.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace mdlClock {
+namespace {
+// The item's title, which hosts show where they list items by name.
+const QString kItemTitle = QStringLiteral("Часы");
+
+// Under a Wayland compositor the pointer's place on its panel is not known to an X client.
+bool pointerKnown()
+{
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+} // namespace
+
+NotifierHost::NotifierHost(const Host& host, ClockFace& face)
+    : FaceHost(host, face)
+{
+}
+
+NotifierHost::~NotifierHost() = default;
+
+bool NotifierHost::exists(platform::NativeWindows&) const
+{
+    return face().notifierWatch().hostAvailable();
+}
+
+void NotifierHost::attach(Settle)
+{
+    ClockFace& form = face();
+    form.plainWindow();
+    form.setVisible(false);
+    // The item's title is the application's name. The window class of the program's windows
+    // is made from that name too, when the first native window is made: it is made before.
+    form.winId();
+    QCoreApplication::setApplicationName(kItemTitle);
+    Session& session = form.session();
+    m_menu = menu::makeNotifierMenu(session);
+    m_item = std::make_unique<QSystemTrayIcon>();
+    m_item->setContextMenu(m_menu.get());
+    // Qt's item passes no position on with the primary activation. On an X11 desktop the pointer
+    // is on the icon then, and the clock's own menu opens at it as it does at the face; under
+    // Wayland it would open wherever the pointer last left an X window, so the host's menu (on
+    // the other button) is the one there.
+    QObject::connect(m_item.get(), &QSystemTrayIcon::activated, m_menu.get(),
+        [&session](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && pointerKnown())
+                session.frmMenu.show();
+        });
+    form.printNow();
+    m_item->show();
+}
+
+void NotifierHost::printed(const QString& shortTime, bool withSeconds)
+{
+    if (!m_item)
+        return;
+    const QPoint designPlace = toolkit::twipsRect(90, 120, 0, 0, 96).topLeft();
+    m_item->setIcon(drawNotifierIcon(face().picScr(), designPlace, shortTime, withSeconds));
+    const qint64 now = face().session().env().timeSource->now();
+    const QString date = QLocale().toString(QDateTime::fromMSecsSinceEpoch(now).date(), QLocale::LongFormat);
+    m_item->setToolTip(notifierToolTip(shortTime, date));
+}
+
+void NotifierHost::detached(platform::WindowHandle)
+{
+    // The item leaves the bus with its object.
+    m_item.reset();
+    m_menu.reset();
+}
+
+std::unique_ptr<FaceHost> makeNotifierHost(const Host& host, ClockFace& face)
+{
+    return std::make_unique<NotifierHost>(host, face);
+}
+
+} // namespace mdlClock
