@@ -195,7 +195,7 @@ void FrmMain::tmrTime_Timer()
         face->picScr().setToolTip(timeText);
     followTheSeconds(timeText);
     for (mdlClock::ClockFace* face : faces())
-        face->printTime(shortTime, m_faceSeconds);
+        face->printTime(shortTime);
 }
 
 mdlClock::WallClockTimer::Step FrmMain::restingStep() const

@@ -72,7 +72,8 @@ TEST_F(FrmMainTest, StartUpLoadsAndAppliesTheStyleAndTicksPrintTheShortTime)
     time.setTimeText(QStringLiteral("9:05:07 PM"));
     form->tmrTime_Timer();
     EXPECT_EQ(face.toolTip(), QStringLiteral("9:05:07 PM"));
-    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05") }); // one line, never more
+    // One line, never more, the day period kept.
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05 PM") });
 }
 
 TEST_F(FrmMainTest, TheFaceFollowsTheMinuteAndAClockSetForwardOrBack)
@@ -198,8 +199,11 @@ TEST_F(FrmMainTest, InASlotSmallerThanThePictureTheFaceFillsItWithTheHoursOverTh
     };
     const Case cases[] = {
         { "tint2's 22 x 22", { 22, 22 }, { 0, 0, 22, 22 }, true, { QStringLiteral("10"), QStringLiteral("02") } },
-        { "a 58 x 14 slot, trayer at 200 %", { 58, 14 }, { 0, 0, 58, 14 }, true, { QStringLiteral("10:02") } },
+        { "a 58 x 14 slot, trayer at 200 %: the design at half its size", { 58, 14 }, { 18, 4, 19, 9 }, false,
+            { QStringLiteral("10:02") } },
         { "the design's 58 x 28", { 58, 28 }, { 6, 8, 38, 17 }, false, { QStringLiteral("10:02") } },
+        { "Windows 11's 84 x 44: the design scaled up", { 84, 44 }, { 9, 13, 55, 25 }, false,
+            { QStringLiteral("10:02") } },
     };
     for (const Case& c : cases) {
         form->resize(c.slot);
