@@ -87,7 +87,9 @@ FaceLayout layOutFace(QSize slot, const FaceDesign& design, QSize pictureSize, c
         : QPointF((slot.width() - design.window.width() * factor) / 2, (slot.height() - design.window.height() * factor) / 2);
     const QPointF topLeft = corner + QPointF(design.place) * factor;
     const QPoint place(qRound(topLeft.x()), qRound(topLeft.y()));
-    const QSize size(qRound(shown.width() * factor), qRound(shown.height() * factor));
+    // Rounded down, so that the scaled picture covers every pixel of its box.
+    const auto down = [factor](int extent) { return int(std::floor(extent * factor + 1e-9)); };
+    const QSize size(down(shown.width()), down(shown.height()));
     const QStringList lines { shortTime };
     // Only as wide as the picture: a line may stand taller than it, as the style's always did,
     // its digits inside.

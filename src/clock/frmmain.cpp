@@ -191,9 +191,10 @@ void FrmMain::tmrTime_Timer()
     // cut left whole can hold them: the usual one costs no more formatting.
     m_faceSeconds = shortTime == timeText
         && mdlClock::shortTimeKeepsSeconds([&source](qint64 at) { return source.timeText(at); }, source.now());
+    const QString toolTip = mdlClock::faceToolTip(timeText, source.dateText());
     for (mdlClock::ClockFace* face : faces())
-        face->picScr().setToolTip(timeText);
-    followTheSeconds(timeText);
+        face->picScr().setToolTip(toolTip);
+    followTheSeconds(toolTip);
     for (mdlClock::ClockFace* face : faces())
         face->printTime(shortTime);
 }
@@ -233,7 +234,7 @@ void FrmMain::picScr_ToolTip(mdlClock::ClockFace& face, QPoint globalPos)
 // Qt shows a tooltip with the text it had when it came up. While ours is shown its text is
 // replaced each second, keeping the time it closes at by itself; once it has closed (the
 // pointer left, a click, its time ran out, its face went), the timer goes back to minutes.
-void FrmMain::followTheSeconds(const QString& timeText)
+void FrmMain::followTheSeconds(const QString& toolTip)
 {
     if (!m_tipShown.isValid()) {
         if (m_tmrTime->step() != restingStep())
@@ -248,8 +249,8 @@ void FrmMain::followTheSeconds(const QString& timeText)
         m_tmrTime->setStep(restingStep());
         return;
     }
-    QToolTip::showText(m_tipPos, timeText, &m_tipFace->picScr(), {}, int(left));
-    m_tipText = timeText;
+    QToolTip::showText(m_tipPos, toolTip, &m_tipFace->picScr(), {}, int(left));
+    m_tipText = toolTip;
 }
 
 void FrmMain::picScr_Click()

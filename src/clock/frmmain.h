@@ -50,7 +50,7 @@ private:
     void reprintSoon();
 
     void createTimer();
-    void followTheSeconds(const QString& timeText);
+    void followTheSeconds(const QString& toolTip);
     // Once a minute, or once a second where the face's text holds the seconds.
     mdlClock::WallClockTimer::Step restingStep() const;
     // The hosts a search found that no face lives in get one: this window first, where it waits.

@@ -15,6 +15,13 @@ QString ShortTime(const QString& text)
     return text.left(second) + text.mid(end);
 }
 
+QString faceToolTip(const QString& timeText, const QString& dateText)
+{
+    if (dateText.isEmpty())
+        return timeText;
+    return timeText + QLatin1Char('\n') + dateText;
+}
+
 bool shortTimeKeepsSeconds(const std::function<QString(qint64)>& timeText, qint64 at)
 {
     // Seconds 0 and 1 of one minute differ in the seconds alone.

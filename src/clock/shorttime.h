@@ -14,6 +14,10 @@ namespace mdlClock {
 // returned whole.
 QString ShortTime(const QString& text);
 
+// The face's tooltip: the time text and, on a line of its own, the date, as the clock it covers
+// told them. Without a date, the time alone.
+QString faceToolTip(const QString& timeText, const QString& dateText);
+
 // The locale's long time format without its time-zone part: "HH:mm:ss", "h:mm:ss AP". A format
 // without seconds stays one ("HH:mm").
 QString timeTextFormat(const QLocale& locale);

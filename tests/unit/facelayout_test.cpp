@@ -45,17 +45,17 @@ TEST(FaceLayout, TheDesignIsScaledByTheLargestFactorThatFitsTheSlotAndCentred)
         { "a 90 x 45 clock at 150 %", slotOverClock(90, 45, 1.5), kPicture, { 6, 8, 38, 17 }, 1 },
         { "a 120 x 60 clock at 200 %", slotOverClock(120, 60, 2), kPicture, { 6, 8, 38, 17 }, 1 },
         // Windows 11's clock on a 48-pixel bar: 84 x 44, as wide as the design scaled by 84/58.
-        { "Windows 11, 88 x 48 at 100 %", slotOverClock(88, 48, 1), kPicture, { 9, 13, 55, 25 }, 84.0 / 58 },
-        { "Windows 11, 88 x 32: the small taskbar", slotOverClock(88, 32, 1), kPicture, { 18, 8, 39, 18 }, 29.0 / 28 },
-        { "the small taskbar at 150 %, 132 x 48", slotOverClock(132, 48, 1.5), kPicture, { 18, 8, 39, 18 },
+        { "Windows 11, 88 x 48 at 100 %", slotOverClock(88, 48, 1), kPicture, { 9, 13, 55, 24 }, 84.0 / 58 },
+        { "Windows 11, 88 x 32: the small taskbar", slotOverClock(88, 32, 1), kPicture, { 18, 8, 39, 17 }, 29.0 / 28 },
+        { "the small taskbar at 150 %, 132 x 48", slotOverClock(132, 48, 1.5), kPicture, { 18, 8, 39, 17 },
             29.0 / 28 },
         // MATE's clock is wide and low: the design as high as the clock, in its middle.
-        { "MATE's 118 x 23", { 118, 23 }, kPicture, { 40, 7, 31, 14 }, 23.0 / 28 },
-        { "a low slot, trayer at 200 %", { 58, 14 }, kPicture, { 18, 4, 19, 9 }, 0.5 },
+        { "MATE's 118 x 23", { 118, 23 }, kPicture, { 40, 7, 31, 13 }, 23.0 / 28 },
+        { "a low slot, trayer at 200 %", { 58, 14 }, kPicture, { 18, 4, 19, 8 }, 0.5 },
         // A picture larger than the design is cut by the window's edge, then scaled with it.
         { "a 100 x 40 picture at 100 %", { 58, 28 }, { 100, 40 }, { 6, 8, 52, 20 }, 1 },
-        { "a 100 x 40 picture on Windows 11", { 84, 44 }, { 100, 40 }, { 9, 13, 75, 29 }, 84.0 / 58 },
-        { "a 20 x 10 picture on Windows 11", { 84, 44 }, { 20, 10 }, { 9, 13, 29, 14 }, 84.0 / 58 },
+        { "a 100 x 40 picture on Windows 11", { 84, 44 }, { 100, 40 }, { 9, 13, 75, 28 }, 84.0 / 58 },
+        { "a 20 x 10 picture on Windows 11", { 84, 44 }, { 20, 10 }, { 9, 13, 28, 14 }, 84.0 / 58 },
     };
     for (const Case& c : cases) {
         const mdlClock::FaceLayout layout

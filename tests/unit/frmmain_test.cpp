@@ -76,6 +76,14 @@ TEST_F(FrmMainTest, StartUpLoadsAndAppliesTheStyleAndTicksPrintTheShortTime)
     EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05 PM") });
 }
 
+TEST_F(FrmMainTest, TheTooltipHoldsTheTimeAndOnASecondLineTheDate)
+{
+    time.setDateText(QStringLiteral("1 марта 2024 г."));
+    Session session(environment());
+    session.frmMain.load();
+    EXPECT_EQ(session.frmMain.get()->picScr().toolTip(), QStringLiteral("10:02:05\n1 марта 2024 г."));
+}
+
 TEST_F(FrmMainTest, TheFaceFollowsTheMinuteAndAClockSetForwardOrBack)
 {
     Session session(environment());
@@ -199,10 +207,10 @@ TEST_F(FrmMainTest, InASlotSmallerThanThePictureTheFaceFillsItWithTheHoursOverTh
     };
     const Case cases[] = {
         { "tint2's 22 x 22", { 22, 22 }, { 0, 0, 22, 22 }, true, { QStringLiteral("10"), QStringLiteral("02") } },
-        { "a 58 x 14 slot, trayer at 200 %: the design at half its size", { 58, 14 }, { 18, 4, 19, 9 }, false,
+        { "a 58 x 14 slot, trayer at 200 %: the design at half its size", { 58, 14 }, { 18, 4, 19, 8 }, false,
             { QStringLiteral("10:02") } },
         { "the design's 58 x 28", { 58, 28 }, { 6, 8, 38, 17 }, false, { QStringLiteral("10:02") } },
-        { "Windows 11's 84 x 44: the design scaled up", { 84, 44 }, { 9, 13, 55, 25 }, false,
+        { "Windows 11's 84 x 44: the design scaled up", { 84, 44 }, { 9, 13, 55, 24 }, false,
             { QStringLiteral("10:02") } },
     };
     for (const Case& c : cases) {

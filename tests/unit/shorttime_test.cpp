@@ -49,6 +49,13 @@ TEST(ShortTime, ThePrintedTextInTheLocalesTimeFormats)
     }
 }
 
+TEST(FaceToolTip, TheTimeAndOnASecondLineTheDate)
+{
+    EXPECT_EQ(mdlClock::faceToolTip(QStringLiteral("8:47:05 PM"), QStringLiteral("Sunday, January 3, 2027")),
+        QStringLiteral("8:47:05 PM\nSunday, January 3, 2027"));
+    EXPECT_EQ(mdlClock::faceToolTip(QStringLiteral("10:02:05"), {}), QStringLiteral("10:02:05"));
+}
+
 TEST(TimeText, UsesTheLocaleFormatWithSecondsAndWithoutTimeZone)
 {
     struct Case {
