@@ -25,12 +25,13 @@ struct Environment {
     editor::ColorChooser* colorChooser = nullptr;  // the style editor's colour pick; null: the colour dialog
     // The program's own message boxes, modal.
     std::function<void(toolkit::MessageIcon, const QString&)> showMessage = toolkit::showMessage;
-    // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start.
-    // A Windows program has no standard error anyone sees; elsewhere a line there is enough.
+    // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start;
+    // the window it shows, if any, is closed once the clock has docked. A Windows program has no
+    // standard error anyone sees; elsewhere a line there is enough.
 #ifdef _WIN32
-    std::function<void(const QString&)> showWaitingNotice = toolkit::showNotice;
+    std::function<QWidget*(const QString&)> showWaitingNotice = toolkit::showNotice;
 #else
-    std::function<void(const QString&)> showWaitingNotice = nullptr;
+    std::function<QWidget*(const QString&)> showWaitingNotice = nullptr;
 #endif
     int waitingNoticeMs = 10'000;
 };

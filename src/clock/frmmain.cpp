@@ -93,11 +93,9 @@ void FrmMain::tellWaiting()
 {
     if (m_hosts.hadHost())
         return;
-    m_session.env().showWaitingNotice(QStringLiteral(
-        "Часы не нашли панель задач, на которую можно встать: ни окна часов панели задач "
-        "(Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass), ни панели задач Windows 11 "
-        "(Shell_TrayWnd с Windows.UI.Composition.DesktopWindowContentBridge). Часы ждут и встанут на "
-        "место, как только панель задач появится."));
+    m_waitingBox = m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли на экране панель задач, на которой можно показать время. Часы ждут: как только "
+        "панель задач появится, они встанут на место часов, а это окно закроется само."));
 }
 
 void FrmMain::hostEvent(const platform::HostEvent& event)
@@ -150,9 +148,12 @@ void FrmMain::adoptHosts(const mdlClock::HostSearch& search, mdlClock::Settle se
     }
     // A host gone between the search and its docking leaves its face waiting.
     dropLeftFaces();
-    // The notice tells only of a start that found nothing.
-    if (m_hosts.hadHost())
+    // The notice tells only of a start that found nothing, and only till a taskbar came.
+    if (m_hosts.hadHost()) {
         m_waitingNotice->stop();
+        if (m_waitingBox)
+            m_waitingBox->close();
+    }
 }
 
 void FrmMain::dropLeftFaces()

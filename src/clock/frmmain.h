@@ -75,4 +75,5 @@ private:
     bool m_reprintPending = false;
     bool m_faceSeconds = false; // the face's text holds the seconds
     QTimer* m_waitingNotice = nullptr; // how long the start-up waits for a host before it says so
+    QPointer<QWidget> m_waitingBox; // the window that says so, while it is open
 };

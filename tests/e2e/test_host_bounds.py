@@ -80,7 +80,7 @@ class HostBounds(harness.DisplayTestCase):
                            5, message="the face kept its size in a smaller icon")
         shot = harness.wait_until(lambda: (lambda c: c if c.count(FACE_BLUE, 60) > 22 * 22 // 3 else None)(
             harness.capture_window(self.display, face)), 5, message="no picture over the smaller icon")
-        self.assertTrue(harness.colours_close(shot.pixel(1, 1), FACE_BLUE, 60), "the picture does not fill the icon")
+        self.assertEqual(shot.bounding_box(FACE_BLUE, 60), harness.Rect(0, 0, 22, 22), "the picture does not fill the icon")
         self.assertEqual(self.faces(trayface), [face])
 
 

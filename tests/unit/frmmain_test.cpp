@@ -484,20 +484,29 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
 TEST_F(FrmMainTest, NothingToDockIntoIsToldOnceAfterTheWaitAndTheClockStillDocksLater)
 {
     QStringList told;
+    QWidget box;
     Environment env = environment();
-    env.showWaitingNotice = [&told](const QString& text) { told << text; };
+    env.showWaitingNotice = [&told, &box](const QString& text) {
+        told << text;
+        box.show();
+        return &box;
+    };
     env.waitingNoticeMs = 50;
     Session session(env);
     session.frmMain.load();
     EXPECT_TRUE(told.isEmpty());
     QTest::qWait(200);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("Shell_TrayWnd")));
     EXPECT_TRUE(told[0].contains(QStringLiteral("ждут")));
+    // In the user's words: no names of windows or classes.
+    for (const char* name : { "Shell_TrayWnd", "TrayNotifyWnd", "TrayClockWClass", "Windows.UI" })
+        EXPECT_FALSE(told[0].contains(QLatin1String(name))) << name;
+    EXPECT_TRUE(box.isVisible());
 
     const auto clock = native.addTaskbar({ 964, 738, 1024, 768 });
     native.report(platform::HostEvent::Kind::WindowsAppeared);
     EXPECT_EQ(session.frmMain.get()->dockedInto(), clock);
+    EXPECT_FALSE(box.isVisible()) << "the box stayed once the clock docked";
     native.remove(native.findTopLevel("Shell_TrayWnd"));
     native.report(platform::HostEvent::Kind::WindowGone, clock);
     QTest::qWait(200);
@@ -508,7 +517,10 @@ TEST_F(FrmMainTest, ATaskbarWithinTheWaitIsNothingToTellOf)
 {
     int told = 0;
     Environment env = environment();
-    env.showWaitingNotice = [&told](const QString&) { ++told; };
+    env.showWaitingNotice = [&told](const QString&) -> QWidget* {
+        ++told;
+        return nullptr;
+    };
     env.waitingNoticeMs = 100;
     Session session(env);
     session.frmMain.load();
