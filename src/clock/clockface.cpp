@@ -185,6 +185,9 @@ FaceOutcome ClockFace::takeEvent(const platform::HostEvent& event)
     case HostAction::Uncover:
         m_faceHost->uncover();
         return FaceOutcome::Stays;
+    case HostAction::Retake:
+        m_faceHost->retakeBackdrop();
+        return FaceOutcome::Stays;
     case HostAction::Embed:
         m_faceHost->embedded(event.window);
         return FaceOutcome::Stays;

@@ -41,6 +41,7 @@ struct HostEvent {
         Foreground,      // window came to the foreground (Win32)
         FullScreenOn,    // a full-screen window now covers the monitor of the window given to watchForEnd
         FullScreenOff,   // it no longer does
+        LookChanged,     // the system's colours or theme changed: every host draws itself anew
     };
     Kind kind = Kind::WindowsAppeared;
     // The window gone, embedded, released, reshaped, drawn or in the foreground; for the

@@ -460,7 +460,9 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
     native.report(platform::HostEvent::Kind::Reshaped, bar);
     EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 884, 0, 1016, 72 }));
     EXPECT_EQ(native.placed[face], (platform::ScreenRect { 884, 0, 1009, 67 }));
-    EXPECT_TRUE(form->isVisible());
+    // Hidden until the bar has drawn itself at the new place, then shown over that drawing.
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 5000));
 
     // Under a full-screen window the face hides, and comes back after; a move meanwhile keeps
     // it hidden.
@@ -472,7 +474,7 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
     EXPECT_FALSE(form->isVisible());
     native.owners.clear();
     native.report(platform::HostEvent::Kind::FullScreenOff, bar);
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 5000));
     EXPECT_EQ(native.owners[face], bar); // made the taskbar's again as it is shown
 
     native.remove(bar);
@@ -632,7 +634,8 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
     ASSERT_EQ(form->faces().size(), 3u);
     mdlClock::ClockFace* back = form->faces()[2];
     EXPECT_EQ(back->host(), (Host { HostKind::TaskbarBar, again }));
-    EXPECT_TRUE(back->isVisible());
+    // A bar made just now draws itself after the face has docked: the face waits for it.
+    EXPECT_TRUE(QTest::qWaitFor([back] { return back->isVisible(); }, 5000));
     EXPECT_EQ(back->picScr().font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(back->picScr().printedText(), QStringList { QStringLiteral("10:02") });
     EXPECT_EQ(thirdFace->winId(), thirdWindow);

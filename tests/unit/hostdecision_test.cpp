@@ -97,6 +97,10 @@ TEST(HostDecision, WhatEachEventMeans)
         { "in a tray, a full-screen window goes", inTray, { Kind::FullScreenOff, kTray }, true, HostAction::Keep },
         { "waiting, a full-screen window", {}, { Kind::FullScreenOn, kBar }, false, HostAction::Keep },
         { "over a bar, it goes", overBar, { Kind::WindowGone, kBar }, false, HostAction::Leave },
+        { "over a bar, the colours change", overBar, { Kind::LookChanged, 0 }, true, HostAction::Retake },
+        { "in a clock, the theme changes", docked, { Kind::LookChanged, 0 }, true, HostAction::Retake },
+        { "in a tray, the colours change", inTray, { Kind::LookChanged, 0 }, true, HostAction::Keep },
+        { "waiting, the colours change", {}, { Kind::LookChanged, 0 }, false, HostAction::Keep },
         { "over a bar, a new taskbar and this one gone", overBar, { Kind::WindowsAppeared, 0 }, false, HostAction::Leave },
         { "over a bar, a new taskbar while it stays", overBar, { Kind::WindowsAppeared, 0 }, true, HostAction::Keep },
     };

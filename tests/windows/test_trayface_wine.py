@@ -509,10 +509,11 @@ class OverATaskbarWithoutAClockWindow(WineTestCase):
         # Around the face picture, the window shows the bar's drawing of its clock.
         for corner in (wd.pixels(face.x + 1, face.y + 1, 4, 4), wd.pixels(face.x + face.width - 5, face.y + face.height - 5, 4, 4)):
             self.assertTrue(all(wd.near(p, BAR_CLOCK_COLOUR, 8) for p in corner), corner)
-        shown = wd.pixels(face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE)
+        # The design scaled by 84/58: the picture 55 x 24 at (9, 13).
+        shown = wd.pixels(face.x + 9, face.y + 13, 55, 24)
         self.assertGreater(sum(wd.near(p, FaceOnScreen.FACE_BLUE) for p in shown), len(shown) // 2)
 
-        x, y = face.x + FACE_ORIGIN[0] + FACE_SIZE[0] // 2, face.y + FACE_ORIGIN[1] + FACE_SIZE[1] // 2
+        x, y = face.x + 9 + 55 // 2, face.y + 13 + 24 // 2
         wd.click(x, y)
         menu = wd.wait_for(title="Меню", visible=True, timeout=10)
         self.assertEqual((menu.x, menu.y, menu.width, menu.height),
@@ -575,17 +576,15 @@ class NothingToDockInto(WineTestCase):
         box = wd.wait_for(title="Часы", visible=True, timeout=20)
         self.assertGreaterEqual(time.monotonic() - started, 8)
         self.assertEqual(box.pid, main.pid)
-        text = " ".join(self.box_lines(box, "Shell_TrayWnd"))
-        self.assertIn("Часы ждут", text)
-        self.assertIn("Windows.UI.Composition.DesktopWindowContentBridge", text)
+        text = " ".join(self.box_lines(box, "Часы ждут"))
+        # In the user's words: no window classes.
+        for name in ("Shell_TrayWnd", "TrayClockWClass", "Windows.UI"):
+            self.assertNotIn(name, text)
 
         fixture = self.start(Fixture(self.app.root, shape="bar"))
         wait_until(lambda: wd.find(title="Form1", visible=True), 2, "the clock did not dock with the box open")
-        # The fixture took the focus; the box gets it back as it is clicked into.
-        wd.click(box.client_x + 10, box.client_y + 10)
-        time.sleep(0.3)
-        wd.key("Return")
-        wait_until(lambda: not wd.find(title="Часы", visible=True), 10, "the box stayed")
+        # Docked, the clock closes the box itself.
+        wait_until(lambda: not wd.find(title="Часы", visible=True), 2, "the box stayed once the clock docked")
         # Once per start: a taskbar that goes and a wait as long again say nothing more.
         fixture.stop()
         time.sleep(11)
@@ -857,11 +856,12 @@ def resources(exe: Path, kind: int) -> list:
     """The raw resources of one type in a Windows executable, by wrestool (icoutils)."""
     listing = subprocess.run(["wrestool", "-l", "-t", str(kind), str(exe)], check=True, capture_output=True,
                              text=True, timeout=60).stdout
-    found = []
-    for name in re.findall(r"--name=(\S+)", listing):
-        found.append(subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), f"--name={name}", str(exe)],
-                                    check=True, capture_output=True, timeout=60).stdout)
-    return found
+    raw = []
+    # A named resource is listed in quotes: --name='IDI_ICON1'.
+    for name in (found.strip("'") for found in re.findall(r"--name=(\S+)", listing)):
+        raw.append(subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), f"--name={name}", str(exe)],
+                                  check=True, capture_output=True, timeout=60).stdout)
+    return raw
 
 
 def version_record(data: bytes) -> tuple:

@@ -37,6 +37,9 @@ public:
     virtual void copyBackdrop() = 0;
     // A window was taken in by the tray.
     virtual void embedded(platform::WindowHandle) { }
+    // The host draws itself anew (new colours, a new theme): the backdrop is taken again once
+    // it has.
+    virtual void retakeBackdrop() { }
     // A full-screen window covers the host's monitor, and no longer does.
     virtual void cover() { }
     virtual void uncover() { }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -575,6 +576,13 @@ private:
                 reshapeAll();
                 report({ HostEvent::Kind::WindowsAppeared, kNullWindow });
             }
+            // The light or dark mode and the accent colour, which the taskbar is drawn in.
+            if (lParam != 0 && std::strcmp(reinterpret_cast<const char*>(lParam), "ImmersiveColorSet") == 0)
+                report({ HostEvent::Kind::LookChanged, kNullWindow });
+            return false;
+        case WM_THEMECHANGED:
+        case WM_DWMCOLORIZATIONCOLORCHANGED:
+            report({ HostEvent::Kind::LookChanged, kNullWindow });
             return false;
         default:
             return false;
