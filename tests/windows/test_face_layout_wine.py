@@ -8,6 +8,7 @@ from __future__ import annotations
 
 import math
 import struct
+import time
 import unittest
 from pathlib import Path
 
@@ -19,6 +20,7 @@ DESIGN_WINDOW = (58, 28)  # the clock window over a 60 x 30 clock
 FACE_ORIGIN = (6, 8)
 FACE_SIZE = (38, 17)
 BAR_CLOCK_COLOUR = (220, 180, 60)  # the fixture's drawing of its clock
+RECOLOURED_CLOCK_COLOUR = (60, 180, 120)  # the same after Fixture.recolour()
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "build" / "windows" / "screenshots"
 
 
@@ -129,6 +131,71 @@ class FaceOverTheBar(unittest.TestCase):
                     program.stop()
                 self.programs.clear()
                 wait_until(lambda: not wd.find(title="Form1"), 20, "the clock did not end")
+
+
+class BackdropFollowsTheBar(FaceOverTheBar):
+    """The backdrop is the bar's own drawing after every change of the face's place and of the
+    bar's colours, even where the bar takes its time to draw: never black, never the face's old
+    picture. The fixture's bar draws its clock in one flat colour, so every pixel of the backdrop
+    outside the picture can be checked."""
+
+    def face_at(self, fixture: Fixture, x: int, y: int, size: tuple) -> wd.Window:
+        return wait_until(lambda: next((w for w in wd.find(title="Form1", visible=True)
+                                        if (w.x, w.y, w.width, w.height) == (x, y, *size)), None), 5,
+                          f"no face at ({x}, {y}) {size}: {wd.find(title='Form1')}", interval=0.05)
+
+    def assert_backdrop(self, face: wd.Window, colour: tuple) -> None:
+        """Right as the face shows: its top and bottom rows, above and below the design, are the
+        bar's drawing (but for the outer columns, where the fixture's whole-number drawing of its
+        clock may end a pixel off the place's rule)."""
+        for row in (wd.pixels(face.x + 1, face.y, face.width - 2, 1),
+                    wd.pixels(face.x + 1, face.y + face.height - 1, face.width - 2, 1)):
+            wrong = [p for p in row if not wd.near(p, colour, 8)]
+            self.assertEqual(wrong[:4], [], f"{len(wrong)} pixels of the backdrop are not the bar's {colour}")
+
+    def test_the_bar_grown_moved_to_the_top_and_back(self):
+        fixture = self.start(Fixture(self.app.root, shape="bar", slow_paint=True))
+        self.start(Program(self.app.exe, cwd=self.app.root))
+        face = self.face_at(fixture, 1024 - 5 - 88, 720, (84, 44))
+        self.assert_backdrop(face, BAR_CLOCK_COLOUR)
+        # 68 high: the clock 125 long and 7 from the end, the face 118 x 63; at the top; back.
+        for place, at, size in ((("0", "700", "1024", "68"), (1024 - 7 - 125, 700), (118, 63)),
+                                (("0", "0", "1024", "48"), (1024 - 5 - 88, 0), (84, 44)),
+                                (("0", "720", "1024", "48"), (1024 - 5 - 88, 720), (84, 44))):
+            with self.subTest(place=place):
+                started = time.monotonic()
+                wd.probe("place", str(fixture.taskbar.handle), *place)
+                moved = self.face_at(fixture, *at, size)
+                self.assert_backdrop(moved, BAR_CLOCK_COLOUR)
+                # The bar's drawing takes 400 ms; the face shows over it within a second of that.
+                self.assertLess(time.monotonic() - started, 1.4 + 1)
+                self.shown_picture(moved, face_picture(*size))
+
+    def test_a_change_of_the_bars_colours_is_followed(self):
+        fixture = self.start(Fixture(self.app.root, shape="bar"))
+        self.start(Program(self.app.exe, cwd=self.app.root))
+        face = self.face_at(fixture, 1024 - 5 - 88, 720, (84, 44))
+        self.assert_backdrop(face, BAR_CLOCK_COLOUR)
+        for colour in (RECOLOURED_CLOCK_COLOUR, BAR_CLOCK_COLOUR):
+            with self.subTest(colour=colour):
+                fixture.recolour()
+                wait_until(lambda: all(wd.near(p, colour, 8) for p in wd.pixels(face.x, face.y, face.width, 1)), 2,
+                           f"the backdrop kept its colour: {wd.pixels(face.x, face.y, 4, 1)}", interval=0.1)
+                self.assert_backdrop(self.face_at(fixture, face.x, face.y, (84, 44)), colour)
+
+    def test_a_secondary_taskbar_made_again(self):
+        fixture = self.start(Fixture(self.app.root, shape="bar", secondary=True, slow_paint=True))
+        self.start(Program(self.app.exe, cwd=self.app.root))
+        # The first other monitor's bar, from x = 1024: its clock at the right end less 5.
+        face = self.face_at(fixture, 2048 - 5 - 88, 720, (84, 44))
+        self.assert_backdrop(face, BAR_CLOCK_COLOUR)
+        fixture.destroy_secondary(1)
+        wait_until(lambda: not [w for w in wd.find(title="Form1", visible=True) if w.x == face.x], 5,
+                   "the face outlived its taskbar")
+        fixture.create_secondary(1)
+        again = self.face_at(fixture, 2048 - 5 - 88, 720, (84, 44))
+        self.assert_backdrop(again, BAR_CLOCK_COLOUR)
+        self.shown_picture(again, face_picture(84, 44))
 
 
 if __name__ == "__main__":

@@ -16,9 +16,11 @@ namespace {
 // How often the bar's drawing is taken while the face waits for it, and for how long at most.
 constexpr int kTakeEveryMs = 100;
 constexpr int kLongestTakes = 30;
-// The bar draws what the hidden face uncovered within moments, but after the face has gone:
-// the first takes are not trusted even where they look whole.
-constexpr int kFirstTrustedTake = 2;
+// Where the screen showed something else than the bar's drawing right after the face went (its
+// old picture, black), the bar draws over it: its drawing is whole once it has not changed for
+// this many takes. Where nothing changes, the screen showed the bar's drawing from the first.
+constexpr int kQuietTakes = 2;
+constexpr int kUnchangedTakes = 5;
 } // namespace
 
 BarHost::BarHost(const Host& host, ClockFace& face)
@@ -91,6 +93,10 @@ void BarHost::retakeBackdrop()
 void BarHost::awaitBarDrawing()
 {
     m_takes = 0;
+    m_quietTakes = 0;
+    m_barDrew = false;
+    m_firstTake = {};
+    m_lastTake = {};
     m_barDrawn->start();
 }
 
@@ -100,10 +106,19 @@ void BarHost::barDrawingTaken()
     ++m_takes;
     form.syncWithDisplay();
     form.CopyDesktop();
-    const bool trusted = m_takes >= kFirstTrustedTake && form.m_clockComplete && !showsTheFace();
-    if (!trusted && m_takes < kLongestTakes)
+    const QImage take = form.m_clockCapture.clock();
+    if (m_takes == 1)
+        m_firstTake = take;
+    m_quietTakes = take == m_lastTake ? m_quietTakes + 1 : 0;
+    m_lastTake = take;
+    m_barDrew = m_barDrew || take != m_firstTake;
+    const bool settled = m_barDrew ? m_quietTakes >= kQuietTakes : m_takes > kUnchangedTakes;
+    const bool whole = form.m_clockComplete && !showsTheFace();
+    if (!(settled && whole) && m_takes < kLongestTakes)
         return;
     m_barDrawn->stop();
+    m_firstTake = {};
+    m_lastTake = {};
     // A bar that never drew itself whole: its rows left black take the nearest it painted.
     if (!form.m_clockComplete)
         form.m_backdrop = backdropOfHalfDrawnClock(form.m_clockCapture).copy(form.m_backdrop.rect());

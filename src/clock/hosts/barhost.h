@@ -28,7 +28,8 @@ private:
     void showBackdropAndFace();
     void showOverBar();
     // The face hidden until the bar has drawn itself where it was: the bar tells nobody when it
-    // has, so its drawing is taken every moment until it is whole and no longer the face's.
+    // has, so its drawing is taken every moment until it has stopped changing, is whole and is
+    // no longer the face's.
     void awaitBarDrawing();
     void barDrawingTaken();
     bool showsTheFace() const;
@@ -36,6 +37,10 @@ private:
     bool m_covered = false; // the face is hidden under a full-screen window
     std::unique_ptr<QTimer> m_barDrawn; // the moments at which the bar's drawing is taken
     int m_takes = 0; // how often it has been since the face was hidden
+    int m_quietTakes = 0; // how many takes in a row have shown the same
+    bool m_barDrew = false; // whether the screen there changed since the first take
+    QImage m_firstTake;
+    QImage m_lastTake;
     QImage m_faceShown; // what the face showed before it was hidden
 };
 
