@@ -11,7 +11,7 @@ import unittest
 
 import harness
 import panels
-from clockui import FACE_BLUE, MENU_TITLE, face_picture
+from clockui import FACE_BLUE, MENU_TITLE, face_picture, skin_record
 
 MAIN_TITLE = "Form1"
 DOCK_TIMEOUT = 10.0
@@ -373,6 +373,28 @@ class MatePanel(panels.PanelTestCase):
                 self.assertGreater(len(differing), 50, "the applet's text is on the backdrop")
                 self.assert_backdrop_is_the_panels(panel, window)
                 self.assertTrue(trayface.running)
+
+    def test_a_large_bold_serif_style_shows_the_whole_time_over_the_applet(self):
+        panel = self.start_panel(panels.MatePanel, size=28)
+        for size in (11, 100):
+            with self.subTest(size=size):
+                app = self.make_app_dir()
+                app.write_skinfont(skin_record("DejaVu Serif", size, 0xFFFFFF, True, False))
+                trayface = self.start_trayface(app)
+                window = self.docked_window(trayface, panel.clock_window)
+                rect = harness.geometry(self.display, window)
+                picture = face_picture(rect.width, rect.height)
+                area = harness.Rect(rect.x + picture.x, rect.y + picture.y, picture.width, picture.height)
+                shot = harness.wait_until(
+                    lambda: (lambda c: c if c.count((255, 255, 255), 50) >= 10 else None)(harness.capture(self.display, area)),
+                    5, message="no text on the face")
+                # White ink over the blue picture in its left and its right half, none in its
+                # last column: hours and minutes whole, the picture's edge cutting nothing.
+                white = lambda x, y: shot.pixel(x, y)[0] >= 110
+                columns = [any(white(x, y) for y in range(area.height)) for x in range(area.width)]
+                self.assertTrue(any(columns[: area.width // 2]) and any(columns[area.width // 2:]), f"text columns {columns}")
+                self.assertFalse(columns[-1], "the time is cut at the picture's right edge")
+                trayface.close()
 
 
 del FaceInPanel

@@ -8,6 +8,7 @@ from __future__ import annotations
 
 import math
 import struct
+import subprocess
 import time
 import unittest
 from pathlib import Path
@@ -196,6 +197,16 @@ class BackdropFollowsTheBar(FaceOverTheBar):
         again = self.face_at(fixture, 2048 - 5 - 88, 720, (84, 44))
         self.assert_backdrop(again, BAR_CLOCK_COLOUR)
         self.shown_picture(again, face_picture(84, 44))
+
+
+class WindowIcon(unittest.TestCase):
+    def test_the_icon_bears_the_name_under_which_qt_gives_it_to_every_window(self):
+        # Qt's Windows backend loads the icon named IDI_ICON1 for the class of each window it
+        # makes, message boxes included; without it they show Windows' blank one.
+        listing = subprocess.run(["wrestool", "-l", "-t", "14", str(wd.DIST / "trayface" / "trayface.exe")],
+                                 check=True, capture_output=True, text=True, timeout=60).stdout
+        self.assertEqual(listing.count("--type=14 "), 1, listing)
+        self.assertIn("--name='IDI_ICON1'", listing)
 
 
 if __name__ == "__main__":
