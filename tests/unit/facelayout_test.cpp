@@ -74,16 +74,16 @@ TEST(FaceLayout, TheDesignIsScaledByTheLargestFactorThatFitsTheSlotAndCentred)
     }
 }
 
-TEST(FaceLayout, NothingDockedYetKeepsTheDesign)
+TEST(FaceLayout, AtTheDesignSizeThePictureKeepsItsPlaceAndTheTextItsSize)
 {
     const mdlClock::FaceLayout layout
-        = mdlClock::layOutFace({ 2, 0 }, kDesign, kPicture, QStringLiteral("10:02"), 9, fakeMeasure);
-    EXPECT_EQ(layout.picture, QRect(kDesign.place, kPicture));
-    EXPECT_EQ(layout.pictureScale, 1);
-    EXPECT_EQ(layout.pointSize, 9);
+        = mdlClock::layOutFace({ 58, 28 }, kDesign, kPicture, QStringLiteral("10:02"), 9, fakeMeasure);
+    EXPECT_EQ(layout, (mdlClock::FaceLayout { QRect(kDesign.place, kPicture), 1, false, { QStringLiteral("10:02") }, 9 }));
+    // Nothing docked yet: a window without height keeps the design too.
+    EXPECT_EQ(mdlClock::layOutFace({ 2, 0 }, kDesign, kPicture, QStringLiteral("10:02"), 9, fakeMeasure), layout);
 }
 
-TEST(FaceLayout, TheTimeIsNeverCutButPrintedAtTheLargestSizeThatFitsThePicturesWidth)
+TEST(FaceLayout, OverThePictureTheStylesSizeStaysUnlessTheTextMustFit)
 {
     struct Case {
         const char* what;
@@ -112,7 +112,7 @@ TEST(FaceLayout, TheTimeIsNeverCutButPrintedAtTheLargestSizeThatFitsThePicturesW
     EXPECT_EQ(mdlClock::layOutFace({ 58, 28 }, kDesign, kPicture, QStringLiteral("10:02"), 9, fakeMeasure).pointSize, 9);
 }
 
-TEST(FaceLayout, InASquareSlotThePictureFillsItAndTheHoursStandOverTheMinutes)
+TEST(FaceLayout, InASmallerSlotThePictureFillsItAndTheTimeIsFittedInside)
 {
     struct Case {
         const char* what;
@@ -149,8 +149,15 @@ TEST(FaceLayout, InASquareSlotThePictureFillsItAndTheHoursStandOverTheMinutes)
     }
 }
 
-TEST(FaceLayout, TheFontIsFittedInFewStepsAndNeverBelowTheLeastReadable)
+TEST(FaceLayout, TheFontIsNeverLargerThanTheStyleNorSmallerThanTheLeastReadable)
 {
+    // A style taller than the picture but as narrow keeps its size, scaled with the design.
+    const auto narrow = [](const QString& text, double pointSize) {
+        return QSize(int(text.size() * pointSize * 0.5), int(pointSize * 3));
+    };
+    EXPECT_EQ(mdlClock::layOutFace({ 58, 28 }, kDesign, kPicture, QStringLiteral("10:02"), 12, narrow).pointSize, 12);
+    EXPECT_DOUBLE_EQ(
+        mdlClock::layOutFace({ 116, 56 }, kDesign, kPicture, QStringLiteral("10:02"), 5, narrow).pointSize, 10);
     // The largest size a record holds is fitted in a few steps, down to what fits.
     int measures = 0;
     const auto counted = [&measures](const QString& text, double pointSize) {
