@@ -1,8 +1,8 @@
 #include "clock/hosts/barhost.h"
 
+#include "clock/backdroprebuild.h"
 #include "clock/clockface.h"
 #include "clock/docking.h"
-#include "clock/backdroprebuild.h"
 #include "clock/hostwatch.h"
 #include "clock/taskbarsearch.h"
 #include "toolkit/screens.h"
@@ -36,6 +36,7 @@ BarHost::~BarHost() = default;
 void BarHost::attach(Settle settle)
 {
     ClockFace& form = face();
+    m_barDrawn->stop();
     form.plainWindow();
     form.watch().watchForEnd(host().window);
     // A face that showed here is on the screen until the bar draws over where it was.
