@@ -48,7 +48,9 @@ def bounding_box(pixels: list, width: int, colour: tuple, tolerance: int = 40):
     return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
-class FaceOverTheBar(unittest.TestCase):
+class BarTestCase(unittest.TestCase):
+    """trayface over taskbar_fixture.exe's bar of Windows 11's shape."""
+
     def setUp(self):
         self.app = AppDir()
         self.addCleanup(self.app.cleanup)
@@ -96,6 +98,8 @@ class FaceOverTheBar(unittest.TestCase):
         self.assertTrue(any(columns[: width // 2]) and any(columns[width // 2:]), f"text columns {columns}")
         self.assertFalse(columns[-1], "the time is cut at the picture's right edge")
 
+
+class FaceOverTheBar(BarTestCase):
     def test_at_100_percent_the_design_fills_the_clocks_place(self):
         # 88 x 48 of clock, the face 84 x 44: the design scaled by 84/58, in the middle.
         face = self.face_over_bar((84, 44))
@@ -134,7 +138,7 @@ class FaceOverTheBar(unittest.TestCase):
                 wait_until(lambda: not wd.find(title="Form1"), 20, "the clock did not end")
 
 
-class BackdropFollowsTheBar(FaceOverTheBar):
+class BackdropFollowsTheBar(BarTestCase):
     """The backdrop is the bar's own drawing after every change of the face's place and of the
     bar's colours, even where the bar takes its time to draw: never black, never the face's old
     picture. The fixture's bar draws its clock in one flat colour, so every pixel of the backdrop

@@ -582,7 +582,8 @@ class NothingToDockInto(WineTestCase):
             self.assertNotIn(name, text)
 
         fixture = self.start(Fixture(self.app.root, shape="bar"))
-        wait_until(lambda: wd.find(title="Form1", visible=True), 2, "the clock did not dock with the box open")
+        # Docked, the face waits half a second for the bar's drawing before it shows.
+        wait_until(lambda: wd.find(title="Form1", visible=True), 3, "the clock did not dock with the box open")
         # Docked, the clock closes the box itself.
         wait_until(lambda: not wd.find(title="Часы", visible=True), 2, "the box stayed once the clock docked")
         # Once per start: a taskbar that goes and a wait as long again say nothing more.

@@ -17,8 +17,9 @@ namespace {
 constexpr int kTakeEveryMs = 100;
 constexpr int kLongestTakes = 30;
 // Where the screen showed something else than the bar's drawing right after the face went (its
-// old picture, black), the bar draws over it: its drawing is whole once it has not changed for
-// this many takes. Where nothing changes, the screen showed the bar's drawing from the first.
+// old picture, black, the bar window's own background before its content drew), the bar draws
+// over it: its drawing is whole once it has not changed for this many takes. Where nothing
+// changes for half a second, the screen showed the bar's drawing from the first.
 constexpr int kQuietTakes = 2;
 constexpr int kUnchangedTakes = 5;
 } // namespace
