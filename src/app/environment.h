@@ -25,9 +25,9 @@ struct Environment {
     editor::ColorChooser* colorChooser = nullptr;  // the style editor's colour pick; null: the colour dialog
     // The program's own message boxes, modal.
     std::function<void(toolkit::MessageIcon, const QString&)> showMessage = toolkit::showMessage;
-    // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start:
-    // no one sees a desktop program's standard error, and a Wayland desktop without a tray
-    // shows nothing of the clock at all.
-    std::function<void(const QString&)> showWaitingNotice = toolkit::showNotice;
+    // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start;
+    // the window it shows, if any, is closed once the clock has docked. No one sees a desktop
+    // program's standard error, and a Wayland desktop without a tray shows nothing of the clock.
+    std::function<QWidget*(const QString&)> showWaitingNotice = toolkit::showNotice;
     int waitingNoticeMs = 10'000;
 };

@@ -1,6 +1,7 @@
 #include "clock/clockface.h"
 
 #include "clock/backdrop.h"
+#include "clock/facelayout.h"
 #include "clock/faceprint.h"
 #include "clock/frmmain.h"
 #include "clock/hostwatch.h"
@@ -22,10 +23,12 @@
 
 namespace mdlClock {
 namespace {
-// The face's place in the clock window, in the pixels of the given screen.
-QPoint facePlace(const QScreen* screen)
+// The clock window over a 60 x 30 clock and the face's place in it, in the pixels of the given
+// screen.
+FaceDesign faceDesign(const QScreen* screen)
 {
-    return toolkit::twipsRect(90, 120, 0, 0, toolkit::screenDpi(screen)).topLeft();
+    const double dpi = toolkit::screenDpi(screen);
+    return { toolkit::twipsRect(0, 0, 870, 420, dpi).size(), toolkit::twipsRect(90, 120, 0, 0, dpi).topLeft() };
 }
 } // namespace
 
@@ -84,7 +87,7 @@ void ClockFace::createFace()
 // The face's place in the window, in the pixels of the screen the window is docked on.
 void ClockFace::placeFace(const QScreen* screen)
 {
-    m_picScr->move(facePlace(screen));
+    m_picScr->move(faceDesign(screen).place);
 }
 
 platform::NativeWindows& ClockFace::native() const
@@ -192,6 +195,9 @@ FaceOutcome ClockFace::takeEvent(const platform::HostEvent& event)
     case HostAction::Uncover:
         m_faceHost->uncover();
         return FaceOutcome::Stays;
+    case HostAction::Retake:
+        m_faceHost->retakeBackdrop();
+        return FaceOutcome::Stays;
     case HostAction::Embed:
         m_faceHost->embedded(event.window);
         return FaceOutcome::Stays;
@@ -247,11 +253,11 @@ void ClockFace::backdropFromScreen()
     m_backdrop = grabScreenPixels(place);
 }
 
-void ClockFace::printTime(const QString& shortTime, bool withSeconds)
+void ClockFace::printTime(const QString& shortTime)
 {
     m_picScr->cls();
-    printFace(*m_picScr, size(), facePlace(screen()), shortTime, withSeconds);
-    m_faceHost->printed(shortTime, withSeconds);
+    printFace(*m_picScr, size(), faceDesign(screen()), shortTime);
+    m_faceHost->printed(shortTime);
 }
 
 bool ClockFace::eventFilter(QObject* watched, QEvent* event)

@@ -67,9 +67,8 @@ public:
     // Whether a docking is letting the toolkit's requests be carried out: host events wait.
     bool docking() const { return m_docking; }
 
-    // The face's text, laid out for the window: the design's place where the picture fits,
-    // else filling it.
-    void printTime(const QString& shortTime, bool withSeconds);
+    // The face's text, laid out for the window: the design scaled to fill it.
+    void printTime(const QString& shortTime);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

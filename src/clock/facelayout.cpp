@@ -56,28 +56,45 @@ QStringList hoursOverMinutes(const QString& shortTime)
     return { hours, rest };
 }
 
-FaceLayout layOutFace(QSize slot, QPoint designPlace, QSize pictureSize, const QString& shortTime, double pointSize,
-    const TextMeasure& measure, bool fitTheDesign)
+double designScale(QSize slot, QSize design)
 {
-    // A window without a slot yet (nothing docked) keeps the design; a slot that holds the
-    // picture but not at its place moves it up and left just far enough.
-    if (slot.isEmpty() || (slot.width() >= pictureSize.width() && slot.height() >= pictureSize.height())) {
-        const QPoint place = slot.isEmpty() ? designPlace
-                                            : QPoint(std::min(designPlace.x(), slot.width() - pictureSize.width()),
-                                                  std::min(designPlace.y(), slot.height() - pictureSize.height()));
-        const QStringList lines { shortTime };
-        if (!fitTheDesign)
-            return { QRect(place, pictureSize), false, lines, pointSize };
-        // Only as wide as the picture: a line may stand taller than it, as the style's always
-        // did, its digits inside.
-        const QSize room(pictureSize.width(), std::numeric_limits<int>::max());
-        return { QRect(place, pictureSize), false, lines, fittedSize(lines, room, pointSize, measure) };
+    if (slot.isEmpty() || design.isEmpty())
+        return 1;
+    return std::min(double(slot.width()) / design.width(), double(slot.height()) / design.height());
+}
+
+bool squareSlot(QSize slot)
+{
+    return slot.width() * 2 <= slot.height() * 3;
+}
+
+FaceLayout layOutFace(QSize slot, const FaceDesign& design, QSize pictureSize, const QString& shortTime,
+    double pointSize, const TextMeasure& measure)
+{
+    if (!slot.isEmpty() && squareSlot(slot)) {
+        // The design's height would leave a time too small to read in an icon: the picture fills
+        // it, and the time no larger than the style's scaled to the icon's height.
+        const QStringList lines = hoursOverMinutes(shortTime);
+        const double scaled = pointSize * double(slot.height()) / design.window.height();
+        return { QRect(QPoint(0, 0), slot), 1, true, lines, fittedSize(lines, slot, scaled, measure) };
     }
-    // A slot about as high as it is wide (a tray's square icons) takes the hours over the
-    // minutes; a wide one the time on one line.
-    const bool square = slot.width() * 2 <= slot.height() * 3;
-    const QStringList lines = square ? hoursOverMinutes(shortTime) : QStringList { shortTime };
-    return { QRect(QPoint(0, 0), slot), true, lines, fittedSize(lines, slot, pointSize, measure) };
+    const double factor = designScale(slot, design.window);
+    // What of the picture the design's window shows: a larger one is cut at its edges.
+    const QSize shown(std::clamp(pictureSize.width(), 0, std::max(0, design.window.width() - design.place.x())),
+        std::clamp(pictureSize.height(), 0, std::max(0, design.window.height() - design.place.y())));
+    const QPointF corner = slot.isEmpty()
+        ? QPointF(0, 0)
+        : QPointF((slot.width() - design.window.width() * factor) / 2, (slot.height() - design.window.height() * factor) / 2);
+    const QPointF topLeft = corner + QPointF(design.place) * factor;
+    const QPoint place(qRound(topLeft.x()), qRound(topLeft.y()));
+    // Rounded down, so that the scaled picture covers every pixel of its box.
+    const auto down = [factor](int extent) { return int(std::floor(extent * factor + 1e-9)); };
+    const QSize size(down(shown.width()), down(shown.height()));
+    const QStringList lines { shortTime };
+    // Only as wide as the picture: a line may stand taller than it, as the style's always did,
+    // its digits inside.
+    const QSize room(size.width() > 0 ? size.width() : std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    return { QRect(place, size), factor, false, lines, fittedSize(lines, room, pointSize * factor, measure) };
 }
 
 } // namespace mdlClock

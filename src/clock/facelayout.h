@@ -1,11 +1,14 @@
 #pragma once
 
-// How the face fills the slot its host gives it: where the slot holds the picture, the picture
-// at its place in the clock window (moved up and left as far as the slot needs) with the time
-// over its top-left corner in the style's size; in a slot smaller than the picture, the picture
-// stretched over the whole slot and the time fitted into it: the hours over the minutes in a
-// square slot, on one line in a wide one. Logical pixels throughout, so the layout is the same
-// at every scale. Plain logic: the text's size comes from the caller.
+// How the face fills the slot its host gives it. The face's design is the clock window of
+// 58 x 28 pixels at 96 dpi with the picture box at (6, 8) at its picture's own size (a picture
+// larger than the window is cut by the window's edge, never squeezed). In any slot that design
+// is scaled by the largest factor at which it fits, up as well as down, and centred: the picture
+// drawn smoothly at that factor, the time printed at the style's size times it, or at the largest
+// size at which it still fits the picture's width. A slot about as high as it is wide (a tray's
+// square icons) instead takes the picture over the whole slot and the hours over the minutes.
+// Logical pixels throughout, so the layout is the same at every scale. Plain logic: the text's
+// size comes from the caller.
 
 #include <QPoint>
 #include <QRect>
@@ -16,9 +19,17 @@
 
 namespace mdlClock {
 
+// The clock window the face is designed in, and the picture box's place there, in the pixels
+// of the screen.
+struct FaceDesign {
+    QSize window;
+    QPoint place;
+};
+
 struct FaceLayout {
     QRect picture;            // where the picture box lies in the window
-    bool stretched = false;   // the picture drawn over the whole box rather than at its own size
+    double pictureScale = 1;  // the picture drawn at its own size times this, from the box's corner
+    bool stretched = false;   // the picture drawn over the whole box instead (a square slot)
     QStringList lines;        // printed from the box's top-left corner, one below the other
     double pointSize = 0;     // the size of the face's font they are printed in
 
@@ -36,12 +47,16 @@ inline constexpr double kSmallestPointSize = 4;
 // not start with digits stays one line.
 QStringList hoursOverMinutes(const QString& shortTime);
 
-// The face's layout in a window of the size slot, for the picture of pictureSize placed at
-// designPlace in a clock window, the time text shortTime and the style's font size. The font is
-// never made larger than the style's, only smaller where the text would not fit; over the
-// picture at its own size only with fitTheDesign (a text whose end changes every second, which
-// the picture's edge must not hide).
-FaceLayout layOutFace(QSize slot, QPoint designPlace, QSize pictureSize, const QString& shortTime, double pointSize,
-    const TextMeasure& measure, bool fitTheDesign = false);
+// The factor by which the design is scaled to fit slot: the largest at which it fits.
+double designScale(QSize slot, QSize design);
+
+// Whether a slot is about as high as it is wide: a tray's square icon.
+bool squareSlot(QSize slot);
+
+// The face's layout in a window of the size slot, for the design, the picture of pictureSize,
+// the time text shortTime and the style's font size. A window without a slot yet (nothing
+// docked) keeps the design as it is.
+FaceLayout layOutFace(QSize slot, const FaceDesign& design, QSize pictureSize, const QString& shortTime,
+    double pointSize, const TextMeasure& measure);
 
 } // namespace mdlClock

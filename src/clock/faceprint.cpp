@@ -7,7 +7,7 @@
 
 namespace mdlClock {
 
-void printFace(toolkit::PictureBox& face, QSize slot, QPoint designPlace, const QString& shortTime, bool fitTheDesign)
+void printFace(toolkit::PictureBox& face, QSize slot, const FaceDesign& design, const QString& shortTime)
 {
     const QFont style = face.font();
     const auto measure = [&style](const QString& text, double pointSize) {
@@ -18,9 +18,9 @@ void printFace(toolkit::PictureBox& face, QSize slot, QPoint designPlace, const 
     };
     // A font given in pixels has no point size: the design's 9 points stand in.
     const double styleSize = style.pointSizeF() > 0 ? style.pointSizeF() : 9;
-    const FaceLayout layout
-        = layOutFace(slot, designPlace, face.picture().size(), shortTime, styleSize, measure, fitTheDesign);
+    const FaceLayout layout = layOutFace(slot, design, face.picture().size(), shortTime, styleSize, measure);
     face.setStretched(layout.stretched);
+    face.setPictureScale(layout.pictureScale);
     face.setGeometry(layout.picture);
     QFont font = style;
     font.setPointSizeF(layout.pointSize);

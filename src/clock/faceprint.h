@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QPoint>
 #include <QSize>
 #include <QString>
 
+namespace mdlClock {
+struct FaceDesign;
+}
 namespace toolkit {
 class PictureBox;
 }
@@ -11,8 +13,8 @@ class PictureBox;
 namespace mdlClock {
 
 // Prints the face's text into the face laid out for a window of the size slot (see
-// facelayout.h): the picture box placed and sized, its picture stretched or not, the lines in
-// the face's font at the fitted size. The face's own font stays the style's.
-void printFace(toolkit::PictureBox& face, QSize slot, QPoint designPlace, const QString& shortTime, bool fitTheDesign);
+// facelayout.h): the picture box placed and sized, its picture scaled, the lines in the face's
+// font at the fitted size. The face's own font stays the style's.
+void printFace(toolkit::PictureBox& face, QSize slot, const FaceDesign& design, const QString& shortTime);
 
 } // namespace mdlClock

@@ -102,16 +102,14 @@ void FrmMain::tellWaiting()
     if (m_hosts.hadHost())
         return;
 #ifdef _WIN32
-    m_session.env().showWaitingNotice(QStringLiteral(
-        "Часы не нашли панель задач, на которую можно встать: ни окна часов панели задач "
-        "(Shell_TrayWnd > TrayNotifyWnd > TrayClockWClass), ни панели задач Windows 11 "
-        "(Shell_TrayWnd с Windows.UI.Composition.DesktopWindowContentBridge). Часы ждут и встанут на "
-        "место, как только панель задач появится."));
+    m_waitingBox = m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли на экране панель задач, на которой можно показать время. Часы ждут: как только "
+        "панель задач появится, они встанут на место часов, а это окно закроется само."));
 #else
-    m_session.env().showWaitingNotice(QStringLiteral(
-        "Часы не нашли, куда встать: ни часов панели MATE, ни системного лотка X11, ни панели, "
-        "показывающей значки StatusNotifier (на Wayland: трей waybar, трей Plasma, расширение AppIndicator в "
-        "GNOME). Часы ждут и встанут на место, как только что-то из этого появится."));
+    m_waitingBox = m_session.env().showWaitingNotice(QStringLiteral(
+        "Часы не нашли, где показать время: ни часов панели MATE, ни области уведомлений панели "
+        "(на Wayland: трей waybar, трей Plasma, расширение AppIndicator в GNOME). Часы ждут: как только "
+        "что-то из этого появится, они встанут туда, а это окно закроется само."));
 #endif
 }
 
@@ -173,9 +171,12 @@ void FrmMain::adoptHosts(const mdlClock::HostSearch& search, mdlClock::Settle se
     }
     // A host gone between the search and its docking leaves its face waiting.
     dropLeftFaces();
-    // The notice tells only of a start that found nothing.
-    if (m_hosts.hadHost())
+    // The notice tells only of a start that found nothing, and only till a taskbar came.
+    if (m_hosts.hadHost()) {
         m_waitingNotice->stop();
+        if (m_waitingBox)
+            m_waitingBox->close();
+    }
 }
 
 void FrmMain::dropLeftFaces()
@@ -214,11 +215,12 @@ void FrmMain::tmrTime_Timer()
     // cut left whole can hold them: the usual one costs no more formatting.
     m_faceSeconds = shortTime == timeText
         && mdlClock::shortTimeKeepsSeconds([&source](qint64 at) { return source.timeText(at); }, source.now());
+    const QString toolTip = mdlClock::faceToolTip(timeText, source.dateText());
     for (mdlClock::ClockFace* face : faces())
-        face->picScr().setToolTip(timeText);
-    followTheSeconds(timeText);
+        face->picScr().setToolTip(toolTip);
+    followTheSeconds(toolTip);
     for (mdlClock::ClockFace* face : faces())
-        face->printTime(shortTime, m_faceSeconds);
+        face->printTime(shortTime);
 }
 
 mdlClock::WallClockTimer::Step FrmMain::restingStep() const
@@ -256,7 +258,7 @@ void FrmMain::picScr_ToolTip(mdlClock::ClockFace& face, QPoint globalPos)
 // Qt shows a tooltip with the text it had when it came up. While ours is shown its text is
 // replaced each second, keeping the time it closes at by itself; once it has closed (the
 // pointer left, a click, its time ran out, its face went), the timer goes back to minutes.
-void FrmMain::followTheSeconds(const QString& timeText)
+void FrmMain::followTheSeconds(const QString& toolTip)
 {
     if (!m_tipShown.isValid()) {
         if (m_tmrTime->step() != restingStep())
@@ -271,8 +273,8 @@ void FrmMain::followTheSeconds(const QString& timeText)
         m_tmrTime->setStep(restingStep());
         return;
     }
-    QToolTip::showText(m_tipPos, timeText, &m_tipFace->picScr(), {}, int(left));
-    m_tipText = timeText;
+    QToolTip::showText(m_tipPos, toolTip, &m_tipFace->picScr(), {}, int(left));
+    m_tipText = toolTip;
 }
 
 void FrmMain::picScr_Click()

@@ -52,7 +52,7 @@ private:
     void reprintSoon();
 
     void createTimer();
-    void followTheSeconds(const QString& timeText);
+    void followTheSeconds(const QString& toolTip);
     // Once a minute, or once a second where the face's text holds the seconds.
     mdlClock::WallClockTimer::Step restingStep() const;
     // The hosts a search found that no face lives in get one: this window first, where it waits.
@@ -78,4 +78,5 @@ private:
     bool m_reprintPending = false;
     bool m_faceSeconds = false; // the face's text holds the seconds
     QTimer* m_waitingNotice = nullptr; // how long the start-up waits for a host before it says so
+    QPointer<QWidget> m_waitingBox; // the window that says so, while it is open
 };

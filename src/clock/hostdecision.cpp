@@ -142,6 +142,14 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
         return overBar && event.window == current.window ? HostAction::Cover : HostAction::Keep;
     case Kind::FullScreenOff:
         return overBar && event.window == current.window ? HostAction::Uncover : HostAction::Keep;
+    // The face over a bar is a window of its own, which the system does not cloak with the bar.
+    case Kind::Cloaked:
+        return overBar && event.window == current.window ? HostAction::Cover : HostAction::Keep;
+    case Kind::Uncloaked:
+        return overBar && event.window == current.window ? HostAction::Uncover : HostAction::Keep;
+    case Kind::LookChanged:
+        // A tray's icons draw their own background: only a clock's or a bar's is the face's.
+        return inTray ? HostAction::Keep : HostAction::Retake;
     case Kind::Released:
         // The tray gave the window back to the root: it is ending, and the window would be a
         // stray one on the desktop.

@@ -80,6 +80,7 @@ enum class HostAction {
     Cover,  // a full-screen window covers the taskbar's monitor: the face hides
     Uncover, // it no longer does: the face shows again
     Better, // the face is in a tray and windows appeared: move to a clock if one is there now
+    Retake, // the host draws itself anew in other colours: the backdrop is taken again
 };
 
 // Every host that gets a face, the one chooseHost picks first: the taskbar's clock or bar, each

@@ -8,7 +8,18 @@ QString ShortTime(const QString& text)
     const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char(':'), first + 1);
     if (second < 0)
         return text;
-    return text.left(second);
+    // The seconds go, what follows them stays: a 12-hour time keeps its day period.
+    qsizetype end = second + 1;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    return text.left(second) + text.mid(end);
+}
+
+QString faceToolTip(const QString& timeText, const QString& dateText)
+{
+    if (dateText.isEmpty())
+        return timeText;
+    return timeText + QLatin1Char('\n') + dateText;
 }
 
 bool shortTimeKeepsSeconds(const std::function<QString(qint64)>& timeText, qint64 at)

@@ -8,9 +8,15 @@
 
 namespace mdlClock {
 
-// Everything before the second colon of a time text: "10:02:05" gives "10:02" and
-// "9:05:07 PM" gives "9:05". A text with fewer than two colons is returned whole.
+// The time text without its seconds: everything before the second colon, and what follows the
+// seconds' digits. "10:02:05" gives "10:02" and "9:05:07 PM" gives "9:05 PM": a 12-hour time
+// without its day period would be wrong half the day. A text with fewer than two colons is
+// returned whole.
 QString ShortTime(const QString& text);
+
+// The face's tooltip: the time text and, on a line of its own, the date, as the clock it covers
+// told them. Without a date, the time alone.
+QString faceToolTip(const QString& timeText, const QString& dateText);
 
 // The locale's long time format without its time-zone part: "HH:mm:ss", "h:mm:ss AP". A format
 // without seconds stays one ("HH:mm").

@@ -56,6 +56,11 @@ QString SystemTimeSource::timeText(qint64 at) const
     return m_locale.toString(QDateTime::fromMSecsSinceEpoch(at).time(), m_format);
 }
 
+QString SystemTimeSource::dateText(qint64 at) const
+{
+    return m_locale.toString(QDateTime::fromMSecsSinceEpoch(at).date(), QLocale::LongFormat);
+}
+
 void SystemTimeSource::wakeAt(qint64 at)
 {
     m_wakeAt = at;

@@ -32,6 +32,15 @@ public:
     virtual QString timeText(qint64 at) const = 0;
     QString timeText() const { return timeText(now()); }
 
+    // The date of the moment `at` in the user's long date format, in the local time zone; empty
+    // from a source that knows of no date.
+    virtual QString dateText(qint64 at) const
+    {
+        Q_UNUSED(at);
+        return {};
+    }
+    QString dateText() const { return dateText(now()); }
+
     // One wake-up: due() at the wall-clock moment `at`, in milliseconds since the epoch, or at
     // once when it has passed. Replaces the wake-up asked for before.
     virtual void wakeAt(qint64 at) = 0;
@@ -56,9 +65,11 @@ public:
     explicit SystemTimeSource(const QString& zoneFile = QStringLiteral("/etc/localtime"));
     ~SystemTimeSource() override;
 
+    using TimeSource::dateText;
     using TimeSource::timeText;
     qint64 now() const override;
     QString timeText(qint64 at) const override;
+    QString dateText(qint64 at) const override;
     void wakeAt(qint64 at) override;
 
 protected:
@@ -97,16 +108,20 @@ public:
     {
     }
     void setTimeText(QString text) { m_text = std::move(text); }
+    void setDateText(QString text) { m_date = std::move(text); }
     void setNow(qint64 now) { m_now = now; }
     qint64 wakeUpAskedFor() const { return m_wakeAt; }
 
     using TimeSource::timeText;
     qint64 now() const override { return m_now; }
+    using TimeSource::dateText;
     QString timeText(qint64) const override { return m_text; }
+    QString dateText(qint64) const override { return m_date; }
     void wakeAt(qint64 at) override { m_wakeAt = at; }
 
 private:
     QString m_text;
+    QString m_date;
     qint64 m_now;
     qint64 m_wakeAt = -1;
 };

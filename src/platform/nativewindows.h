@@ -42,6 +42,9 @@ struct HostEvent {
         Foreground,      // window came to the foreground (Win32)
         FullScreenOn,    // a full-screen window now covers the monitor of the window given to watchForEnd
         FullScreenOff,   // it no longer does
+        LookChanged,     // the system's colours or theme changed: every host draws itself anew
+        Cloaked,         // a window given to watchForEnd was cloaked (Task View, another virtual desktop)
+        Uncloaked,       // it shows again
     };
     Kind kind = Kind::WindowsAppeared;
     // The window gone, embedded, released, reshaped, drawn or in the foreground; for the

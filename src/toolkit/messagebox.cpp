@@ -11,12 +11,13 @@ void showMessage(MessageIcon icon, const QString& text)
     box.exec();
 }
 
-void showNotice(const QString& text)
+QWidget* showNotice(const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Information, kMessageTitle, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    return box;
 }
 
 } // namespace toolkit

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace toolkit {
 
 inline const QString kMessageTitle = QStringLiteral("Часы");
@@ -13,7 +15,8 @@ enum class MessageIcon { Information, Critical };
 void showMessage(MessageIcon icon, const QString& text);
 
 // The same box with the information icon, but modeless: it returns at once and the program
-// goes on underneath; the box goes when the user closes it.
-void showNotice(const QString& text);
+// goes on underneath; the box goes when it is closed, by the user or by the program, and is
+// returned for that.
+QWidget* showNotice(const QString& text);
 
 } // namespace toolkit

@@ -42,6 +42,15 @@ void PictureBox::setStretched(bool stretched)
     update();
 }
 
+void PictureBox::setPictureScale(double scale)
+{
+    if (scale == m_pictureScale)
+        return;
+    m_pictureScale = scale;
+    fitToPicture();
+    update();
+}
+
 void PictureBox::setBackColor(const QColor& color)
 {
     m_backColor = color;
@@ -71,7 +80,7 @@ void PictureBox::setBordered(bool bordered)
 
 void PictureBox::fitToPicture()
 {
-    if (m_autoSize && !m_stretched && !m_picture.isNull())
+    if (m_autoSize && !m_stretched && m_pictureScale == 1 && !m_picture.isNull())
         resize(m_picture.size());
 }
 
@@ -141,9 +150,14 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), m_backColor);
     const int inset = m_bordered ? 2 : 0;
-    if (m_stretched && !m_picture.isNull())
+    if (m_stretched && !m_picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect().adjusted(inset, inset, -inset, -inset), m_picture);
-    else if (!m_picture.isNull())
+    } else if (m_pictureScale != 1 && !m_picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(inset, inset, m_picture.width() * m_pictureScale, m_picture.height() * m_pictureScale),
+            m_picture);
+    } else if (!m_picture.isNull())
         painter.drawImage(inset, inset, m_picture);
     for (const PrintedLine& line : m_lines) {
         painter.setFont(line.font);

@@ -26,6 +26,10 @@ public:
     // Draws the picture over the whole box instead of at its own size; the box keeps its size.
     void setStretched(bool stretched);
     bool stretched() const { return m_stretched; }
+    // Draws the picture at its own size times scale, smoothly, from the box's corner; the box
+    // keeps its size and cuts what goes beyond it.
+    void setPictureScale(double scale);
+    double pictureScale() const { return m_pictureScale; }
     void setBackColor(const QColor& color);
     QColor backColor() const { return m_backColor; }
     void setForeColor(const QColor& color);
@@ -74,6 +78,7 @@ private:
     QColor m_foreColor { Qt::black };
     bool m_autoSize = false;
     bool m_stretched = false;
+    double m_pictureScale = 1;
     bool m_bordered = false;
     std::vector<PrintedLine> m_lines;
     std::vector<PrintedLine> m_paintedLines;

@@ -5,6 +5,7 @@ every test, and the steps that open the menu and choose a command.
 Screenshots go to TRAYFACE_SCREENSHOT_DIR when it is set, else into the test's application
 folder (deleted with it)."""
 
+import math
 import os
 import struct
 from pathlib import Path
@@ -19,17 +20,12 @@ EDITOR_TITLE = "Редактор стилей"
 FACE_ORIGIN = (6, 8)  # picScr inside the clock window, in pixels at 96 dpi
 FACE_SIZE = (38, 17)  # the built-in face picture
 FACE_BLUE = (13, 141, 234)  # the built-in face's commonest colour
+DESIGN_WINDOW = (58, 28)  # the clock window over a 60 x 30 clock, in which the face is designed
 # lblLab in the menu, left, top, width, height at 96 dpi, top to bottom.
 MENU_LABELS = [Rect(32, top, 105, 17) for top in (8, 32, 80, 104, 152)]
 EDITOR, TASK_TIMER, HELP, ABOUT, EXIT = range(5)
 
 COLOUR_OFFSET = 22
-
-
-def picture_box(slot: tuple) -> Rect:
-    """Where the built-in picture lies in a face window of the size slot that holds it: at its
-    place in the clock window, moved up and left just as far as the slot needs."""
-    return Rect(min(FACE_ORIGIN[0], slot[0] - FACE_SIZE[0]), min(FACE_ORIGIN[1], slot[1] - FACE_SIZE[1]), *FACE_SIZE)
 
 
 def below_the_time(picture: Rect) -> tuple:
@@ -69,6 +65,20 @@ def scaled(value: float, scale: float) -> int:
 
 def scaled_rect(rect: Rect, scale: float) -> Rect:
     return Rect(*(scaled(value, scale) for value in rect))
+
+
+def face_picture(width: int, height: int, picture: tuple = FACE_SIZE) -> Rect:
+    """Where the face's picture lies in a window of width x height logical pixels: the design
+    scaled by the largest factor that fits and centred, its picture cut by the design's edge;
+    in a square slot, the whole slot."""
+    if width * 2 <= height * 3:
+        return Rect(0, 0, width, height)
+    factor = min(width / DESIGN_WINDOW[0], height / DESIGN_WINDOW[1])
+    shown = (min(picture[0], DESIGN_WINDOW[0] - FACE_ORIGIN[0]), min(picture[1], DESIGN_WINDOW[1] - FACE_ORIGIN[1]))
+    left = (width - DESIGN_WINDOW[0] * factor) / 2 + FACE_ORIGIN[0] * factor
+    top = (height - DESIGN_WINDOW[1] * factor) / 2 + FACE_ORIGIN[1] * factor
+    return Rect(math.floor(left + 0.5), math.floor(top + 0.5),
+                math.floor(shown[0] * factor + 1e-9), math.floor(shown[1] * factor + 1e-9))
 
 
 class ClockTestCase(harness.DisplayTestCase):

@@ -132,12 +132,13 @@ class Commit(EditorTestCase):
         self.assertEqual((width, height, bits), (38, 17, 24))
         self.assertEqual(pixels, harness.parse_bmp(FACE_PICTURE.read_bytes())[3])
 
-        # The face now shows the built-in picture with taller text.
+        # The face now shows the built-in picture with bolder text: taller where the time fits
+        # the picture at 12 points, else as large as fits (a wide time such as 11:20 in bold).
         after = self.wait_for_face_text(
             YELLOW, lambda face: harness.colours_close(face.pixel(37, 16), FACE_BLUE, 60)
-            and self.text_height(face) > height_before, message="the face kept its old style")
+            and self.text_height(face) >= height_before and face.count(YELLOW, 60) > before.count(YELLOW, 60),
+            message="the face kept its old style")
         after.save_png(self.shot_path("face-after"))
-        self.assertGreater(after.count(YELLOW, 60), before.count(YELLOW, 60))
         self.assert_running()
 
 

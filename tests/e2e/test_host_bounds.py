@@ -10,7 +10,7 @@ import unittest
 
 import harness
 import hostilehosts
-from clockui import FACE_BLUE, below_the_time, picture_box
+from clockui import FACE_BLUE, below_the_time, face_picture
 
 MAIN_TITLE = "Form1"
 RESIDENT_LIMIT_KB = 100 * 1024
@@ -71,7 +71,7 @@ class HostBounds(harness.DisplayTestCase):
         self.assertEqual(harness.parent(self.display, face), tray.icons[0])
         self.assertEqual(self.faces(trayface), [face])
         shot = harness.capture(self.display, rect)
-        self.assertTrue(harness.colours_close(shot.pixel(*below_the_time(picture_box((58, 28)))), FACE_BLUE, 60))
+        self.assertTrue(harness.colours_close(shot.pixel(*below_the_time(face_picture(58, 28))), FACE_BLUE, 60))
         print(f"\nresident at most {largest} kB in a 65535 x 65535 icon", flush=True)
 
         # The tray lays out anew and gives the icon 22 x 22: the face follows, filling it.
@@ -80,8 +80,7 @@ class HostBounds(harness.DisplayTestCase):
                            5, message="the face kept its size in a smaller icon")
         shot = harness.wait_until(lambda: (lambda c: c if c.count(FACE_BLUE, 60) > 22 * 22 // 3 else None)(
             harness.capture_window(self.display, face)), 5, message="no picture over the smaller icon")
-        self.assertTrue(harness.colours_close(shot.pixel(*below_the_time(harness.Rect(0, 0, 22, 22))), FACE_BLUE, 60),
-                        "the picture does not fill the icon")
+        self.assertEqual(shot.bounding_box(FACE_BLUE, 60), harness.Rect(0, 0, 22, 22), "the picture does not fill the icon")
         self.assertEqual(self.faces(trayface), [face])
 
 

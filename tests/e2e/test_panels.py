@@ -11,7 +11,7 @@ import unittest
 
 import harness
 import panels
-from clockui import FACE_BLUE, FACE_ORIGIN, FACE_SIZE, MENU_TITLE, below_the_time, picture_box
+from clockui import FACE_BLUE, MENU_TITLE, below_the_time, face_picture, skin_record
 
 MAIN_TITLE = "Form1"
 DOCK_TIMEOUT = 10.0
@@ -22,7 +22,6 @@ class FaceInPanel(panels.PanelTestCase):
     options: dict = {}
     trayface_env: dict = {}
     granted: tuple = None  # the size the tray gives the face
-    face_at: tuple = None  # the picture's top-left corner inside the icon
     time_lines: int = 1    # the hours over the minutes in a square slot smaller than the design
 
     def setUp(self):
@@ -52,22 +51,21 @@ class FaceInPanel(panels.PanelTestCase):
         return harness.wait_until(docked, DOCK_TIMEOUT, interval=0.2,
                                   message=f"the face did not dock\nstderr:\n{self.trayface.stderr_text()}")
 
+    def picture_area(self, rect: harness.Rect) -> harness.Rect:
+        """Where the face's picture lies in the icon, in device pixels."""
+        scale = float(self.trayface_env.get("QT_SCALE_FACTOR", 1))
+        picture = face_picture(round(rect.width / scale), round(rect.height / scale))
+        return harness.Rect(*(round(value * scale) for value in picture))
+
     def assert_face_shown(self, window: int) -> harness.Capture:
-        """The picture at its corner, and the time's text over it."""
+        """The picture at its place in the icon, and the time's text over it."""
         rect = harness.geometry(self.display, window)
         self.assertEqual((rect.width, rect.height), self.granted)
         def with_picture():
             capture = harness.capture_window(self.display, window)
             return capture if capture.count(FACE_BLUE, tolerance=40) > 0 else None
         capture = harness.wait_until(with_picture, 5, message="no face picture in the icon")
-        # The picture where the time never reaches: at its corner, or stretched over the icon.
-        scale = float(self.trayface_env.get("QT_SCALE_FACTOR", 1))
-        if self.face_at != (0, 0):
-            picture = harness.Rect(*self.face_at, *(round(v * scale) for v in FACE_SIZE))
-        else:
-            picture = harness.Rect(0, 0, rect.width, rect.height)
-        x, y = below_the_time(picture)
-        self.assertTrue(harness.colours_close(capture.pixel(x, y), FACE_BLUE, 60), capture.pixel(x, y))
+        self.assertEqual(capture.bounding_box(FACE_BLUE, 60), self.picture_area(rect))
         # The text comes with the first tick: white over the blue picture.
         harness.wait_until(lambda: harness.capture_window(self.display, window).count((255, 255, 255), 60) >= 10, 5,
                            message="no text on the face")
@@ -81,12 +79,8 @@ class FaceInPanel(panels.PanelTestCase):
         none of them cut at the picture's edges, which in a slot smaller than the design are
         the slot's."""
         rect = harness.geometry(self.display, window)
-        x0, y0 = self.face_at
-        scale = float(self.trayface_env.get("QT_SCALE_FACTOR", 1))
-        if self.face_at != (0, 0):
-            area = harness.Rect(rect.x + x0, rect.y + y0, *(round(v * scale) for v in FACE_SIZE))
-        else:
-            area = rect
+        picture = self.picture_area(rect)
+        area = harness.Rect(rect.x + picture.x, rect.y + picture.y, picture.width, picture.height)
         shot = harness.wait_until(
             lambda: (lambda c: c if c.count((255, 255, 255), 50) >= 10 else None)(harness.capture(self.display, area)),
             5, message="no text on the face")
@@ -135,7 +129,6 @@ class FaceInPanel(panels.PanelTestCase):
 class Trayer(FaceInPanel):
     panel_class = panels.Trayer
     granted = (58, 28)
-    face_at = (6, 8)
 
     def test_a_click_opens_the_menu_at_the_face(self):
         window = self.wait_docked()
@@ -174,7 +167,6 @@ class Trayer(FaceInPanel):
 class XfceRectangularIcons(FaceInPanel):
     panel_class = panels.XfcePanel
     granted = (58, 28)
-    face_at = (6, 8)
 
 
 class TrayerAtItsDefaultHeight(FaceInPanel):
@@ -182,7 +174,6 @@ class TrayerAtItsDefaultHeight(FaceInPanel):
     panel_class = panels.Trayer
     options = {"height": 26}
     granted = (58, 24)
-    face_at = (6, 7)
 
 
 class TrayerAt200(FaceInPanel):
@@ -190,7 +181,6 @@ class TrayerAt200(FaceInPanel):
     panel_class = panels.Trayer
     trayface_env = {"QT_SCALE_FACTOR": "2"}
     granted = (116, 28)
-    face_at = (0, 0)
 
 
 # In the slots smaller than the design the picture fills the icon, the time fitted inside.
@@ -198,7 +188,6 @@ class XfceSquareIcons(FaceInPanel):
     panel_class = panels.XfcePanel
     options = {"square_icons": True}
     granted = (28, 28)
-    face_at = (0, 0)
     time_lines = 2
 
 
@@ -207,21 +196,18 @@ class XfceDefaultLayout(FaceInPanel):
     panel_class = panels.XfcePanel
     options = {"size": 26, "icon_size": 22, "square_icons": True}
     granted = (22, 22)
-    face_at = (0, 0)
     time_lines = 2
 
 
 class Tint2(FaceInPanel):
     panel_class = panels.Tint2
     granted = (22, 22)
-    face_at = (0, 0)
     time_lines = 2
 
 
 class LxPanel(FaceInPanel):
     panel_class = panels.LxPanel
     granted = (24, 24)
-    face_at = (0, 0)
     time_lines = 2
 
 
@@ -239,7 +225,7 @@ class MatePanel(panels.PanelTestCase):
     def assert_picture_shown(self, window: int) -> None:
         """The face picture at its place in the applet's slot, read where no digit falls."""
         rect = harness.geometry(self.display, window)
-        x, y = below_the_time(picture_box((rect.width, rect.height)))
+        x, y = below_the_time(face_picture(rect.width, rect.height))
         shown = harness.capture_window(self.display, window).pixel(x, y)
         self.assertTrue(harness.colours_close(shown, FACE_BLUE, 60), (x, y, shown))
 
@@ -250,11 +236,9 @@ class MatePanel(panels.PanelTestCase):
         rect = harness.geometry(self.display, window)
         beside = harness.capture(self.display, harness.Rect(rect.x - 1, rect.y, 1, rect.height))
         shot = harness.capture(self.display, rect)
-        # The picture at its place, or moved up where the applet is not yet as high as it gets.
-        found = shot.bounding_box(FACE_BLUE, 60)
-        self.assertIsNotNone(found, "no face picture")
-        self.assertEqual((found.x, found.width, found.height), (FACE_ORIGIN[0], *FACE_SIZE), found)
-        picture = harness.Rect(found.x, found.y, *FACE_SIZE)
+        # The design scaled to the applet's height, in its middle.
+        picture = face_picture(rect.width, rect.height)
+        self.assertEqual(shot.bounding_box(FACE_BLUE, 60), picture)
         wrong = [(x, y, shot.pixel(x, y)) for y in range(rect.height) for x in range(rect.width)
                  if not picture.contains(x, y) and not harness.colours_close(shot.pixel(x, y), beside.pixel(0, y), 10)]
         self.assertEqual(wrong[:5], [], f"{len(wrong)} pixels around the face are not the panel's")
@@ -273,11 +257,14 @@ class MatePanel(panels.PanelTestCase):
         self.assertEqual((rect.x, rect.y), (clock_rect.x, clock_rect.y))
         self.assertEqual((rect.width, rect.height),
                          ((clock_rect.width * 14 + 30) // 15, clock_rect.height * 14 // 15))
-        self.assert_picture_shown(window)
+        picture = face_picture(rect.width, rect.height)
+        harness.wait_until(lambda: harness.capture_window(self.display, window).bounding_box(FACE_BLUE, 60) == picture,
+                           5, message="the face picture is not in the applet's middle")
         harness.screenshot(self.display, app.path / "mate.png", panel.rect)
         # The applet printed its date and time where the backdrop now shows its background alone.
-        text = [(x, y) for y in range(rect.height) for x in range(FACE_ORIGIN[0] + FACE_SIZE[0] + 2, rect.width)
-                if not harness.colours_close(before.pixel(x, y), beside.pixel(0, y), 60)]
+        text = [(x, y) for y in range(rect.height) for x in range(rect.width)
+                if not (picture.x - 2 <= x < picture.right + 2)
+                and not harness.colours_close(before.pixel(x, y), beside.pixel(0, y), 60)]
         self.assertGreater(len(text), 50, "the applet showed no text beside the face")
         self.assert_backdrop_is_the_panels(panel, window)
 
@@ -387,7 +374,7 @@ class MatePanel(panels.PanelTestCase):
                     reference = self.applet_pixels(trayface, window)
                     if time.localtime().tm_min == minute:
                         break
-                picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
+                picture = face_picture(rect.width, rect.height)
                 around = [(x, y) for y in range(rect.height) for x in range(rect.width)
                           if not picture.contains(x, y)]
                 # The applet draws its text there; the backdrop shows its background alone.
@@ -395,6 +382,28 @@ class MatePanel(panels.PanelTestCase):
                 self.assertGreater(len(differing), 50, "the applet's text is on the backdrop")
                 self.assert_backdrop_is_the_panels(panel, window)
                 self.assertTrue(trayface.running)
+
+    def test_a_large_bold_serif_style_shows_the_whole_time_over_the_applet(self):
+        panel = self.start_panel(panels.MatePanel, size=28)
+        for size in (11, 100):
+            with self.subTest(size=size):
+                app = self.make_app_dir()
+                app.write_skinfont(skin_record("DejaVu Serif", size, 0xFFFFFF, True, False))
+                trayface = self.start_trayface(app)
+                window = self.docked_window(trayface, panel.clock_window)
+                rect = harness.geometry(self.display, window)
+                picture = face_picture(rect.width, rect.height)
+                area = harness.Rect(rect.x + picture.x, rect.y + picture.y, picture.width, picture.height)
+                shot = harness.wait_until(
+                    lambda: (lambda c: c if c.count((255, 255, 255), 50) >= 10 else None)(harness.capture(self.display, area)),
+                    5, message="no text on the face")
+                # White ink over the blue picture in its left and its right half, none in its
+                # last column: hours and minutes whole, the picture's edge cutting nothing.
+                white = lambda x, y: shot.pixel(x, y)[0] >= 110
+                columns = [any(white(x, y) for y in range(area.height)) for x in range(area.width)]
+                self.assertTrue(any(columns[: area.width // 2]) and any(columns[area.width // 2:]), f"text columns {columns}")
+                self.assertFalse(columns[-1], "the time is cut at the picture's right edge")
+                trayface.close()
 
 
 del FaceInPanel

@@ -11,7 +11,7 @@ import unittest
 from pathlib import Path
 
 import harness
-from clockui import FACE_ORIGIN, FACE_SIZE, MENU_TITLE, record_colour, skin_record
+from clockui import FACE_ORIGIN, MENU_TITLE, face_picture, record_colour, skin_record
 
 MAIN_TITLE = "Form1"
 DOCK_DEADLINE = 1.0  # seconds from the taskbar's windows to the docked face
@@ -57,7 +57,8 @@ class FollowsTheTaskbar(harness.DisplayTestCase):
     def wait_for_text(self, window: int) -> None:
         """The face prints in the style's green."""
         clock = harness.geometry(self.display, window)
-        face = harness.Rect(clock.x + FACE_ORIGIN[0], clock.y + FACE_ORIGIN[1], *FACE_SIZE)
+        picture = face_picture(clock.width, clock.height)
+        face = harness.Rect(clock.x + picture.x, clock.y + picture.y, picture.width, picture.height)
         harness.wait_until(
             lambda: harness.capture(self.display, face).count(record_colour(GREEN_BOLD), tolerance=60) >= 10,
             5, message="the face shows no green text")
@@ -115,7 +116,7 @@ class FollowsTheTaskbar(harness.DisplayTestCase):
                     self.wait_for_text(window)
                     shot = harness.capture(self.display, clock)
                     # Around the face, the backdrop is the new clock's background, its digits gone.
-                    picture = harness.Rect(FACE_ORIGIN[0], FACE_ORIGIN[1], *FACE_SIZE)
+                    picture = face_picture(rect.width, rect.height)
                     around = [(x, y) for y in range(rect.height) for x in range(rect.width)
                               if not picture.contains(x, y)]
                     self.assertTrue(any(reference.pixel(x, y) != harness.CLOCK_BACKGROUND_COLOUR for x, y in around),

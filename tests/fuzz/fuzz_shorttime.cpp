@@ -1,5 +1,6 @@
-// The time-text cut on arbitrary text: the result is the text up to its second colon, or the
-// whole text; and the time format derived from any locale cuts as the face needs.
+// The time-text cut on arbitrary text: the result is the text without its second colon and the
+// digits after it, or the whole text; and the time format derived from any locale cuts as the
+// face needs.
 #include "clock/shorttime.h"
 #include "fuzzcheck.h"
 
@@ -28,14 +29,21 @@ QString textOf(const std::uint8_t* data, std::size_t size)
 void checkCut(const QString& text)
 {
     const QString cut = mdlClock::ShortTime(text);
-    FUZZ_CHECK(text.startsWith(cut));
-    FUZZ_CHECK(cut.count(u':') <= 1);
     if (text.count(u':') < 2) {
         FUZZ_CHECK(cut == text);
-    } else {
-        FUZZ_CHECK(cut.count(u':') == 1);
-        FUZZ_CHECK(text[cut.size()] == u':');
+        return;
     }
+    // Up to the second colon, then the text after the seconds' digits: only the colon and the
+    // digits right after it are dropped.
+    const qsizetype second = text.indexOf(u':', text.indexOf(u':') + 1);
+    FUZZ_CHECK(cut.size() >= second && cut.size() < text.size());
+    FUZZ_CHECK(cut.left(second) == text.left(second));
+    FUZZ_CHECK(text.endsWith(cut.mid(second)));
+    const QString dropped = text.mid(second, text.size() - cut.size());
+    FUZZ_CHECK(dropped.startsWith(u':'));
+    for (const QChar character : dropped.mid(1))
+        FUZZ_CHECK(character.isDigit());
+    FUZZ_CHECK(second + qsizetype(dropped.size()) == text.size() || !text.at(second + dropped.size()).isDigit());
 }
 
 void checkFormat(const QString& localeName, const std::uint8_t* data, std::size_t size)

@@ -243,7 +243,12 @@ TEST_F(EditorCommitTest, ACommitReachesTheFaceOnEveryTaskbarAtOnce)
     // Printed in it at the event loop's next turn, not at the next minute.
     QCoreApplication::processEvents();
     EXPECT_EQ(faces[1]->picScr().printedText(), faces[0]->picScr().printedText());
-    EXPECT_EQ(faces[1]->picScr().grab().toImage(), faces[0]->picScr().grab().toImage());
+    // Each laid out for its own slot: the clock window's design, and over the secondary bar's
+    // 84 x 44 the design scaled by 84/58.
+    EXPECT_EQ(faces[0]->picScr().geometry(), QRect(6, 8, 38, 17));
+    EXPECT_EQ(faces[1]->picScr().geometry(), QRect(9, 13, 55, 24));
+    EXPECT_EQ(faces[0]->picScr().pictureScale(), 1);
+    EXPECT_DOUBLE_EQ(faces[1]->picScr().pictureScale(), 84.0 / 58);
 }
 
 TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)

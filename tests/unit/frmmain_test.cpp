@@ -72,7 +72,16 @@ TEST_F(FrmMainTest, StartUpLoadsAndAppliesTheStyleAndTicksPrintTheShortTime)
     time.setTimeText(QStringLiteral("9:05:07 PM"));
     form->tmrTime_Timer();
     EXPECT_EQ(face.toolTip(), QStringLiteral("9:05:07 PM"));
-    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05") }); // one line, never more
+    // One line, never more, the day period kept.
+    EXPECT_EQ(face.printedText(), QStringList { QStringLiteral("9:05 PM") });
+}
+
+TEST_F(FrmMainTest, TheTooltipHoldsTheTimeAndOnASecondLineTheDate)
+{
+    time.setDateText(QStringLiteral("1 марта 2024 г."));
+    Session session(environment());
+    session.frmMain.load();
+    EXPECT_EQ(session.frmMain.get()->picScr().toolTip(), QStringLiteral("10:02:05\n1 марта 2024 г."));
 }
 
 TEST_F(FrmMainTest, TheFaceFollowsTheMinuteAndAClockSetForwardOrBack)
@@ -198,8 +207,11 @@ TEST_F(FrmMainTest, InASlotSmallerThanThePictureTheFaceFillsItWithTheHoursOverTh
     };
     const Case cases[] = {
         { "tint2's 22 x 22", { 22, 22 }, { 0, 0, 22, 22 }, true, { QStringLiteral("10"), QStringLiteral("02") } },
-        { "a 58 x 14 slot, trayer at 200 %", { 58, 14 }, { 0, 0, 58, 14 }, true, { QStringLiteral("10:02") } },
+        { "a 58 x 14 slot, trayer at 200 %: the design at half its size", { 58, 14 }, { 18, 4, 19, 8 }, false,
+            { QStringLiteral("10:02") } },
         { "the design's 58 x 28", { 58, 28 }, { 6, 8, 38, 17 }, false, { QStringLiteral("10:02") } },
+        { "Windows 11's 84 x 44: the design scaled up", { 84, 44 }, { 9, 13, 55, 24 }, false,
+            { QStringLiteral("10:02") } },
     };
     for (const Case& c : cases) {
         form->resize(c.slot);
@@ -448,7 +460,9 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
     native.report(platform::HostEvent::Kind::Reshaped, bar);
     EXPECT_EQ(form->clockRect(), (platform::ScreenRect { 884, 0, 1016, 72 }));
     EXPECT_EQ(native.placed[face], (platform::ScreenRect { 884, 0, 1009, 67 }));
-    EXPECT_TRUE(form->isVisible());
+    // Hidden until the bar has drawn itself at the new place, then shown over that drawing.
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 5000));
 
     // Under a full-screen window the face hides, and comes back after; a move meanwhile keeps
     // it hidden.
@@ -460,7 +474,7 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
     EXPECT_FALSE(form->isVisible());
     native.owners.clear();
     native.report(platform::HostEvent::Kind::FullScreenOff, bar);
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([form] { return form->isVisible(); }, 5000));
     EXPECT_EQ(native.owners[face], bar); // made the taskbar's again as it is shown
 
     native.remove(bar);
@@ -472,24 +486,29 @@ TEST_F(FrmMainTest, OverATaskbarWithoutAClockWindowTheFaceIsAToolWindowOfItsOwnA
 TEST_F(FrmMainTest, NothingToDockIntoIsToldOnceAfterTheWaitAndTheClockStillDocksLater)
 {
     QStringList told;
+    QWidget box;
     Environment env = environment();
-    env.showWaitingNotice = [&told](const QString& text) { told << text; };
+    env.showWaitingNotice = [&told, &box](const QString& text) {
+        told << text;
+        box.show();
+        return &box;
+    };
     env.waitingNoticeMs = 50;
     Session session(env);
     session.frmMain.load();
     EXPECT_TRUE(told.isEmpty());
     QTest::qWait(200);
     ASSERT_EQ(told.size(), 1);
-#ifdef _WIN32
-    EXPECT_TRUE(told[0].contains(QStringLiteral("Shell_TrayWnd")));
-#else
-    EXPECT_TRUE(told[0].contains(QStringLiteral("StatusNotifier")));
-#endif
     EXPECT_TRUE(told[0].contains(QStringLiteral("ждут")));
+    // In the user's words: no names of windows or classes.
+    for (const char* name : { "Shell_TrayWnd", "TrayNotifyWnd", "TrayClockWClass", "Windows.UI" })
+        EXPECT_FALSE(told[0].contains(QLatin1String(name))) << name;
+    EXPECT_TRUE(box.isVisible());
 
     const auto clock = native.addTaskbar({ 964, 738, 1024, 768 });
     native.report(platform::HostEvent::Kind::WindowsAppeared);
     EXPECT_EQ(session.frmMain.get()->dockedInto(), clock);
+    EXPECT_FALSE(box.isVisible()) << "the box stayed once the clock docked";
     native.remove(native.findTopLevel("Shell_TrayWnd"));
     native.report(platform::HostEvent::Kind::WindowGone, clock);
     QTest::qWait(200);
@@ -500,7 +519,10 @@ TEST_F(FrmMainTest, ATaskbarWithinTheWaitIsNothingToTellOf)
 {
     int told = 0;
     Environment env = environment();
-    env.showWaitingNotice = [&told](const QString&) { ++told; };
+    env.showWaitingNotice = [&told](const QString&) -> QWidget* {
+        ++told;
+        return nullptr;
+    };
     env.waitingNoticeMs = 100;
     Session session(env);
     session.frmMain.load();
@@ -612,7 +634,8 @@ TEST_F(FrmMainFacesTest, AFaceGoesAndComesWithItsTaskbarTheOthersStayAsTheyAre)
     ASSERT_EQ(form->faces().size(), 3u);
     mdlClock::ClockFace* back = form->faces()[2];
     EXPECT_EQ(back->host(), (Host { HostKind::TaskbarBar, again }));
-    EXPECT_TRUE(back->isVisible());
+    // A bar made just now draws itself after the face has docked: the face waits for it.
+    EXPECT_TRUE(QTest::qWaitFor([back] { return back->isVisible(); }, 5000));
     EXPECT_EQ(back->picScr().font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(back->picScr().printedText(), QStringList { QStringLiteral("10:02") });
     EXPECT_EQ(thirdFace->winId(), thirdWindow);

@@ -1,3 +1,4 @@
+#include "clock/facelayout.h"
 #include "clock/hosts/notifiericon.h"
 
 #include "skin/skinfiles.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QPoint kDesignPlace(6, 8);
+const mdlClock::FaceDesign kDesign { QSize(58, 28), QPoint(6, 8) };
 
 toolkit::PictureBox& builtInStyle()
 {
@@ -41,7 +42,7 @@ int textPixels(const QImage& image, int fromRow, int toRow)
 
 TEST(NotifierIcon, EverySizeIsTheSquareFaceHoursOverMinutesOverThePicture)
 {
-    const QIcon icon = mdlClock::drawNotifierIcon(builtInStyle(), kDesignPlace, QStringLiteral("10:02"), false);
+    const QIcon icon = mdlClock::drawNotifierIcon(builtInStyle(), kDesign, QStringLiteral("10:02"));
     ASSERT_EQ(icon.availableSizes().size(), qsizetype(mdlClock::kNotifierIconSizes.size()));
     for (const int side : mdlClock::kNotifierIconSizes) {
         const QImage image = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -59,17 +60,10 @@ TEST(NotifierIcon, EverySizeIsTheSquareFaceHoursOverMinutesOverThePicture)
 
 TEST(NotifierIcon, AnotherTimeIsAnotherIcon)
 {
-    const QIcon before = mdlClock::drawNotifierIcon(builtInStyle(), kDesignPlace, QStringLiteral("10:02"), false);
-    const QIcon after = mdlClock::drawNotifierIcon(builtInStyle(), kDesignPlace, QStringLiteral("10:03"), false);
+    const QIcon before = mdlClock::drawNotifierIcon(builtInStyle(), kDesign, QStringLiteral("10:02"));
+    const QIcon after = mdlClock::drawNotifierIcon(builtInStyle(), kDesign, QStringLiteral("10:03"));
     for (const int side : mdlClock::kNotifierIconSizes)
         EXPECT_NE(before.pixmap(QSize(side, side)).toImage(), after.pixmap(QSize(side, side)).toImage()) << side;
-}
-
-TEST(NotifierIcon, TheTooltipIsTheFacesTimeOverTheDate)
-{
-    EXPECT_EQ(mdlClock::notifierToolTip(QStringLiteral("10:02"), QStringLiteral("3 января 2027 г.")),
-        QStringLiteral("10:02\n3 января 2027 г."));
-    EXPECT_EQ(mdlClock::notifierToolTip(QStringLiteral("9.05.07"), QString()), QStringLiteral("9.05.07"));
 }
 
 } // namespace

@@ -195,6 +195,30 @@ TEST(PictureBoxStretched, DrawsThePictureOverTheWholeBoxAndKeepsTheBoxsSize)
     EXPECT_EQ(box.size(), QSize(38, 17));
 }
 
+TEST(PictureBoxStretched, AScaledPictureKeepsItsProportionsAndTheBoxCutsIt)
+{
+    // Left half red, right half blue, at twice its size in a box only as wide as its red half.
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    toolkit::PictureBox box;
+    box.setAutoSize(true);
+    box.setPicture(picture);
+    box.setBackColor(Qt::green);
+    box.setPictureScale(2);
+    box.resize(30, 30);
+    box.setPicture(picture); // a new picture does not size a scaled box
+    EXPECT_EQ(box.size(), QSize(30, 30));
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixelColor(2, 18), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(25, 18), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(25, 25), QColor(Qt::green)) << "below the picture's twenty rows";
+    box.setPictureScale(1);
+    EXPECT_EQ(box.size(), QSize(20, 10));
+}
+
 TEST(PictureBoxPrint, InAnotherFontLeavesTheBoxsFontAndStepsByThatFontsLines)
 {
     toolkit::PictureBox box;

@@ -14,16 +14,46 @@ TEST(ShortTime, CutsBeforeTheSecondColon)
     };
     const Case cases[] = {
         { "10:02:05", "10:02" },
-        { "9:05:07 PM", "9:05" },   // the suffix goes with the seconds
+        { "9:05:07 PM", "9:05 PM" }, // the day period stays: 9:05 alone would be a morning's
+        { "8:47:00 AM", "8:47 AM" },
+        { "오후 8:47:05", "오후 8:47" }, // the day period first
         { "9:05:07", "9:05" },      // a one-digit hour gives four characters
         { "23:59:59", "23:59" },
         { "10:02", "10:02" },       // fewer than two colons: the whole text
         { "10.02.05", "10.02.05" },
         { "", "" },
         { "::", ":" },
+        { "10:02:", "10:02" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(mdlClock::ShortTime(QString::fromUtf8(c.text)), QString::fromUtf8(c.face)) << c.text;
+}
+
+TEST(ShortTime, ThePrintedTextInTheLocalesTimeFormats)
+{
+    struct Case {
+        QLocale locale;
+        QTime time;
+        const char* face;
+    };
+    const Case cases[] = {
+        { QLocale(QLocale::English, QLocale::UnitedStates), QTime(20, 47, 5), "8:47 PM" },
+        { QLocale(QLocale::English, QLocale::UnitedStates), QTime(8, 47, 5), "8:47 AM" },
+        { QLocale(QLocale::English, QLocale::UnitedStates), QTime(0, 0, 59), "12:00 AM" },
+        { QLocale(QLocale::Russian, QLocale::Russia), QTime(20, 47, 5), "20:47" },
+        { QLocale(QLocale::Finnish, QLocale::Finland), QTime(20, 47, 5), "20.47.05" }, // no colon: whole
+    };
+    for (const Case& c : cases) {
+        const QString text = c.locale.toString(c.time, mdlClock::timeTextFormat(c.locale));
+        EXPECT_EQ(mdlClock::ShortTime(text), QString::fromUtf8(c.face)) << qPrintable(text);
+    }
+}
+
+TEST(FaceToolTip, TheTimeAndOnASecondLineTheDate)
+{
+    EXPECT_EQ(mdlClock::faceToolTip(QStringLiteral("8:47:05 PM"), QStringLiteral("Sunday, January 3, 2027")),
+        QStringLiteral("8:47:05 PM\nSunday, January 3, 2027"));
+    EXPECT_EQ(mdlClock::faceToolTip(QStringLiteral("10:02:05"), {}), QStringLiteral("10:02:05"));
 }
 
 TEST(TimeText, UsesTheLocaleFormatWithSecondsAndWithoutTimeZone)

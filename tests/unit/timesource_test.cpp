@@ -177,6 +177,18 @@ TEST_F(SystemClock, ALocaleChangeBringsTheNewFormatWithItsMarker)
     EXPECT_EQ(source.timeText(evening), QStringLiteral("9:05:07 PM"));
 }
 
+TEST_F(SystemClock, TellsTheDateInTheUsersLongFormatInTheLocalZone)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setZone("UTC");
+    const mdlClock::SystemTimeSource source;
+    const qint64 lateEvening = QDateTime(QDate(2026, 12, 22), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_EQ(source.dateText(lateEvening), QStringLiteral("Tuesday, December 22, 2026"));
+    // Half an hour east of Greenwich's midnight, the local date is the next day's.
+    setZone("UTC-01:00");
+    EXPECT_EQ(source.dateText(lateEvening), QStringLiteral("Wednesday, December 23, 2026"));
+}
+
 TEST_F(SystemClock, FollowsAChangeOfTheZoneFileWithinASecond)
 {
     QTemporaryDir etc;

@@ -49,6 +49,10 @@ inline constexpr int kShowDesktopStrip = 5; // half the bar, five twenty-fourths
 inline constexpr const char* kSecondaryTrayClass = "Shell_SecondaryTrayWnd";
 inline constexpr unsigned kDestroySecondary = 0x8000 + 2; // WM_APP + 2
 inline constexpr unsigned kCreateSecondary = 0x8000 + 3;
+// The input window's message that switches the bars' drawing of their clock to the other colour
+// and tells every top-level window, as the system does when the user picks another accent
+// colour or mode (WM_SETTINGCHANGE "ImmersiveColorSet").
+inline constexpr unsigned kRecolour = 0x8000 + 4;
 
 // The fixture gives up by itself after this long, so a crashed test leaves nothing behind.
 inline constexpr unsigned kLifetimeMs = 120'000;

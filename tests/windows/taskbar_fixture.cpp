@@ -4,7 +4,7 @@
 // it tells every top-level window that a taskbar was created once its windows are shown.
 //
 // Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] [bar|bar-top|bar-tall] [decoy]
-//                       [secondary]
+//                       [secondary] [slow-paint]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
 //   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
@@ -16,6 +16,8 @@
 //   decoy adds, above it, a hidden top-level window of the taskbar's class without children.
 //   secondary adds a taskbar to every other monitor (fixture_layout.h), which the input window's
 //   messages destroy and make again, telling of the work area's change each time.
+//   slow-paint makes every drawing of a bar take 400 ms. The input window's kRecolour message
+//   switches the colour the bars draw their clock in and tells of it as the system does.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,11 @@ Shape g_shape = Shape::Classic;
 
 constexpr COLORREF kBridgeColour = RGB(32, 40, 64);
 constexpr COLORREF kBarClockColour = RGB(220, 180, 60);
+constexpr COLORREF kRecolouredClockColour = RGB(60, 180, 120);
+COLORREF g_barClockColour = kBarClockColour;
+// With "slow-paint" the bridge takes its time to draw, as a busy shell does.
+bool g_slowPaint = false;
+constexpr DWORD kSlowPaintMs = 400;
 constexpr COLORREF kAboveBarColour = RGB(90, 20, 20);
 
 // The other monitors' rectangles, and their taskbars where they have one now.
@@ -97,11 +105,28 @@ bool g_shown = false;
 
 constexpr UINT kTellWorkArea = WM_APP + 1;
 static_assert(fixture::kDestroySecondary == WM_APP + 2 && fixture::kCreateSecondary == WM_APP + 3);
+static_assert(fixture::kRecolour == WM_APP + 4);
+constexpr UINT kTellColours = WM_APP + 5;
 
 // Sent, as the system sends it: the message carries a string and cannot be posted.
 void tellWorkArea()
 {
     SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
+// Every bridge of this process draws itself anew.
+void redrawBridges()
+{
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND topLevel, LPARAM) -> BOOL {
+        EnumChildWindows(topLevel, [](HWND child, LPARAM) -> BOOL {
+            char name[64] {};
+            GetClassNameA(child, name, sizeof name);
+            if (std::strcmp(name, fixture::kBridgeClass) == 0)
+                InvalidateRect(child, nullptr, TRUE);
+            return TRUE;
+        }, 0);
+        return TRUE;
+    }, 0);
 }
 
 LRESULT CALLBACK barWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -127,6 +152,8 @@ LRESULT CALLBACK bridgeWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 {
     if (message != WM_PAINT)
         return DefWindowProcA(window, message, wParam, lParam);
+    if (g_slowPaint)
+        Sleep(kSlowPaintMs);
     PAINTSTRUCT paint {};
     const HDC dc = BeginPaint(window, &paint);
     RECT client {};
@@ -136,7 +163,7 @@ LRESULT CALLBACK bridgeWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     DeleteObject(bar);
     const int b = client.bottom / 2;
     const RECT clock { client.right - b * 5 / 24 - b * 11 / 3, 0, client.right - b * 5 / 24, client.bottom };
-    const HBRUSH face = CreateSolidBrush(kBarClockColour);
+    const HBRUSH face = CreateSolidBrush(g_barClockColour);
     FillRect(dc, &clock, face);
     DeleteObject(face);
     EndPaint(window, &paint);
@@ -219,6 +246,15 @@ LRESULT CALLBACK inputWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case kTellWorkArea:
         tellWorkArea();
+        return 0;
+    case fixture::kRecolour:
+        g_barClockColour = g_barClockColour == kBarClockColour ? kRecolouredClockColour : kBarClockColour;
+        redrawBridges();
+        PostMessageA(window, kTellColours, 0, 0);
+        return 1;
+    case kTellColours:
+        SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("ImmersiveColorSet"),
+            SMTO_ABORTIFHUNG, 5000, nullptr);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE)
@@ -322,6 +358,8 @@ int main(int argc, char** argv)
             g_shape = Shape::BarTall;
         else if (option == "decoy")
             decoy = true;
+        else if (option == "slow-paint")
+            g_slowPaint = true;
         else if (option == "secondary")
             secondary = true;
         else {

@@ -85,10 +85,11 @@ class OverATaskbarWithoutAClockWindow(WineTestCase):
         # Around the face picture, the window shows the bar's drawing of its clock.
         for corner in (wd.capture((face.x + 1, face.y + 1, 4, 4)), wd.capture((face.x + face.width - 5, face.y + face.height - 5, 4, 4))):
             self.assertTrue(all(wd.colours_close(p, BAR_CLOCK_COLOUR, 8) for p in corner), corner)
-        shown = wd.capture((face.x + FACE_ORIGIN[0], face.y + FACE_ORIGIN[1], *FACE_SIZE))
+        # The design scaled by 84/58: the picture 55 x 24 at (9, 13).
+        shown = wd.capture((face.x + 9, face.y + 13, 55, 24))
         self.assertGreater(sum(wd.colours_close(p, FACE_BLUE, 40) for p in shown), len(shown) // 2)
 
-        x, y = face.x + FACE_ORIGIN[0] + FACE_SIZE[0] // 2, face.y + FACE_ORIGIN[1] + FACE_SIZE[1] // 2
+        x, y = face.x + 9 + 55 // 2, face.y + 13 + 24 // 2
         wd.click(x, y)
         menu = wd.wait_for(title="Меню", visible=True, timeout=10)
         self.assertEqual((menu.x, menu.y, menu.width, menu.height),

@@ -101,17 +101,16 @@ class NothingToDockInto(WineTestCase):
         box = wd.wait_for(title="Часы", visible=True, timeout=20)
         self.assertGreaterEqual(time.monotonic() - started, 8)
         self.assertEqual(box.pid, main.pid)
-        text = " ".join(self.box_lines(box, "Shell_TrayWnd"))
-        self.assertIn("Часы ждут", text)
-        self.assertIn("Windows.UI.Composition.DesktopWindowContentBridge", text)
+        text = " ".join(self.box_lines(box, "Часы ждут"))
+        # In the user's words: no window classes.
+        for name in ("Shell_TrayWnd", "TrayClockWClass", "Windows.UI"):
+            self.assertNotIn(name, text)
 
         fixture = self.start(Fixture(self.app.root, shape="bar"))
-        wait_until(lambda: wd.find(title="Form1", visible=True), 2, "the clock did not dock with the box open")
-        # The fixture took the focus; the box gets it back as it is clicked into.
-        wd.click(box.client_x + 10, box.client_y + 10)
-        time.sleep(0.3)
-        wd.key("Return")
-        wait_until(lambda: not wd.find(title="Часы", visible=True), 10, "the box stayed")
+        # Docked, the face waits half a second for the bar's drawing before it shows.
+        wait_until(lambda: wd.find(title="Form1", visible=True), 3, "the clock did not dock with the box open")
+        # Docked, the clock closes the box itself.
+        wait_until(lambda: not wd.find(title="Часы", visible=True), 2, "the box stayed once the clock docked")
         # Once per start: a taskbar that goes and a wait as long again say nothing more.
         fixture.stop()
         time.sleep(11)

@@ -20,11 +20,12 @@ def resources(exe: Path, kind: int) -> list:
     """The raw resources of one type in a Windows executable, by wrestool (icoutils)."""
     listing = subprocess.run(["wrestool", "-l", "-t", str(kind), str(exe)], check=True, capture_output=True,
                              text=True, timeout=60).stdout
-    found = []
-    for name in re.findall(r"--name=(\S+)", listing):
-        found.append(subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), f"--name={name}", str(exe)],
-                                    check=True, capture_output=True, timeout=60).stdout)
-    return found
+    raw = []
+    # A named resource is listed in quotes: --name='IDI_ICON1'.
+    for name in (found.strip("'") for found in re.findall(r"--name=(\S+)", listing)):
+        raw.append(subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), f"--name={name}", str(exe)],
+                                  check=True, capture_output=True, timeout=60).stdout)
+    return raw
 
 
 def version_record(data: bytes) -> tuple:

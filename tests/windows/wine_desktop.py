@@ -180,8 +180,8 @@ BRIDGE_CLASS = "Windows.UI.Composition.DesktopWindowContentBridge"
 
 SECONDARY_CLASS = "Shell_SecondaryTrayWnd"
 # The fixture input window's messages (fixture_layout.h): destroy the taskbar of the other
-# monitor of that number, or make it again.
-DESTROY_SECONDARY, CREATE_SECONDARY = 0x8002, 0x8003
+# monitor of that number, or make it again; draw the bars' clock in the other colour.
+DESTROY_SECONDARY, CREATE_SECONDARY, RECOLOUR = 0x8002, 0x8003, 0x8004
 
 
 class Fixture(Program):
@@ -189,13 +189,16 @@ class Fixture(Program):
     with shape "bar", "bar-top" or "bar-tall" a taskbar of Windows 11's shape (self.taskbar) with
     no clock window; with decoy, a hidden childless Shell_TrayWnd above it; with secondary, a
     Shell_SecondaryTrayWnd along the bottom of each other monitor (self.secondaries, left to
-    right), which destroy_secondary and create_secondary take away and bring back."""
+    right), which destroy_secondary and create_secondary take away and bring back; with
+    slow_paint, every drawing of a bar takes 400 ms. recolour switches the colour the bars draw
+    their clock in and tells every window, as the system tells of a new accent colour."""
 
     def __init__(self, folder: Path, clock_size: Optional[tuple] = None, shape: Optional[str] = None,
-                 decoy: bool = False, secondary: bool = False):
+                 decoy: bool = False, secondary: bool = False, slow_paint: bool = False):
         self.ready = folder / "fixture.ready"
         args = (windows_path(self.ready), windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
-                *([shape] if shape else []), *(["decoy"] if decoy else []), *(["secondary"] if secondary else []))
+                *([shape] if shape else []), *(["decoy"] if decoy else []), *(["secondary"] if secondary else []),
+                *(["slow-paint"] if slow_paint else []))
         # Wine now and then ends a process it has just started, the fixture's code not run (status
         # 1, nothing printed; seen once in many runs right after the previous test's fixture was
         # killed): that start is tried once more. A fixture that says why it failed is not.
@@ -232,6 +235,9 @@ class Fixture(Program):
 
     def create_secondary(self, monitor: int) -> None:
         self.tell(CREATE_SECONDARY, monitor)
+
+    def recolour(self) -> None:
+        self.tell(RECOLOUR, 0)
 
 
 def set_screen_dpi(dpi: Optional[int]) -> None:

@@ -1,18 +1,49 @@
 #include "clock/hosts/barhost.h"
 
+#include "clock/backdroprebuild.h"
 #include "clock/clockface.h"
 #include "clock/docking.h"
 #include "clock/hostwatch.h"
 #include "clock/taskbarsearch.h"
 #include "toolkit/screens.h"
 
-namespace mdlClock {
+#include <QTimer>
 
-void BarHost::attach(Settle)
+#include <algorithm>
+
+namespace mdlClock {
+namespace {
+// How often the bar's drawing is taken while the face waits for it, and for how long at most.
+constexpr int kTakeEveryMs = 100;
+constexpr int kLongestTakes = 30;
+// Where the screen showed something else than the bar's drawing right after the face went (its
+// old picture, black, the bar window's own background before its content drew), the bar draws
+// over it: its drawing is whole once it has not changed for this many takes. Where nothing
+// changes for half a second, the screen showed the bar's drawing from the first.
+constexpr int kQuietTakes = 2;
+constexpr int kUnchangedTakes = 5;
+} // namespace
+
+BarHost::BarHost(const Host& host, ClockFace& face)
+    : FaceHost(host, face)
+    , m_barDrawn(std::make_unique<QTimer>())
+{
+    m_barDrawn->setInterval(kTakeEveryMs);
+    QObject::connect(m_barDrawn.get(), &QTimer::timeout, &face, [this] { barDrawingTaken(); });
+}
+
+BarHost::~BarHost() = default;
+
+void BarHost::attach(Settle settle)
 {
     ClockFace& form = face();
+    m_barDrawn->stop();
     form.plainWindow();
     form.watch().watchForEnd(host().window);
+    // A face that showed here is on the screen until the bar draws over where it was.
+    const bool shown = form.isVisible();
+    if (shown)
+        m_faceShown = form.grab().toImage();
     form.setVisible(false);
     if (!DockOverBar(form, form.native(), host().window, form.m_clockRect)) {
         // Gone between the search and now: the next taskbar announces itself, and a full-screen
@@ -23,9 +54,14 @@ void BarHost::attach(Settle)
     }
     form.placeFace(toolkit::screenAtNative(QPoint(form.m_clockRect.left, form.m_clockRect.top)));
     // Under a full-screen window the screen shows that window, not the bar: the backdrop is
-    // taken when the bar is uncovered.
-    if (!m_covered)
+    // taken when the bar is uncovered. A bar found at the start-up has long drawn itself; one
+    // made just now, or one that moved or changed its size, draws itself after this.
+    if (m_covered)
+        return;
+    if (settle == Settle::No && !shown)
         showBackdropAndFace();
+    else
+        awaitBarDrawing();
 }
 
 bool BarHost::refit(platform::WindowHandle)
@@ -41,14 +77,81 @@ bool BarHost::refit(platform::WindowHandle)
 
 void BarHost::copyBackdrop()
 {
-    // The window lies over the clock's place, which the bar itself does not tell; the bar's
-    // drawing there holds no clock of a window of its own that could be half drawn.
-    face().backdropFromClock(face().m_clockRect, true);
+    // The window lies over the clock's place, which the bar itself does not tell; whether the
+    // bar has drawn itself whole there is told by its edges, as for a clock of its own.
+    face().backdropFromClock(face().m_clockRect, false);
+}
+
+void BarHost::retakeBackdrop()
+{
+    ClockFace& form = face();
+    if (m_covered || !form.isVisible())
+        return;
+    m_faceShown = form.grab().toImage();
+    form.setVisible(false);
+    awaitBarDrawing();
+}
+
+void BarHost::awaitBarDrawing()
+{
+    m_takes = 0;
+    m_quietTakes = 0;
+    m_barDrew = false;
+    m_firstTake = {};
+    m_lastTake = {};
+    m_barDrawn->start();
+}
+
+void BarHost::barDrawingTaken()
+{
+    ClockFace& form = face();
+    ++m_takes;
+    form.syncWithDisplay();
+    form.CopyDesktop();
+    const QImage take = form.m_clockCapture.clock();
+    if (m_takes == 1)
+        m_firstTake = take;
+    m_quietTakes = take == m_lastTake ? m_quietTakes + 1 : 0;
+    m_lastTake = take;
+    m_barDrew = m_barDrew || take != m_firstTake;
+    const bool settled = m_barDrew ? m_quietTakes >= kQuietTakes : m_takes > kUnchangedTakes;
+    const bool whole = form.m_clockComplete && !showsTheFace();
+    if (!(settled && whole) && m_takes < kLongestTakes)
+        return;
+    m_barDrawn->stop();
+    m_firstTake = {};
+    m_lastTake = {};
+    // A bar that never drew itself whole: its rows left black take the nearest it painted.
+    if (!form.m_clockComplete)
+        form.m_backdrop = backdropOfHalfDrawnClock(form.m_clockCapture).copy(form.m_backdrop.rect());
+    m_faceShown = {};
+    form.printNow();
+    showOverBar();
+}
+
+// Whether what the screen shows at the face's place is still the face it showed: every pixel of
+// it alike, where the face showed more than one colour.
+bool BarHost::showsTheFace() const
+{
+    const QImage clock = face().m_clockCapture.clock().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = m_faceShown.convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull() || clock.isNull())
+        return false;
+    const int width = std::min(clock.width(), shown.width());
+    const int height = std::min(clock.height(), shown.height());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (clock.pixel(x, y) != shown.pixel(x, y))
+                return false;
+        }
+    }
+    return width > 0 && height > 0;
 }
 
 void BarHost::cover()
 {
     m_covered = true;
+    m_barDrawn->stop();
     face().setVisible(false);
 }
 
@@ -57,7 +160,8 @@ void BarHost::uncover()
     if (!m_covered)
         return;
     m_covered = false;
-    showBackdropAndFace();
+    // The full-screen window has just gone: the bar draws itself where it was.
+    awaitBarDrawing();
 }
 
 void BarHost::showBackdropAndFace()

@@ -61,6 +61,12 @@ void ClockWindowHost::copyBackdrop()
     form.backdropFromClock(form.native().windowRect(host().window).value_or(form.m_clockRect), false);
 }
 
+void ClockWindowHost::retakeBackdrop()
+{
+    if (holdsClock())
+        face().dock();
+}
+
 void NoHost::copyBackdrop()
 {
     face().backdropFromScreen();

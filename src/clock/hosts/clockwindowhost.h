@@ -13,6 +13,8 @@ public:
     void attach(Settle settle) override;
     bool refit(platform::WindowHandle window) override;
     void copyBackdrop() override;
+    // Docked again: the backdrop waits for the clock's new drawing, where it tells of it.
+    void retakeBackdrop() override;
 
 protected:
     // Whether a clock is there to draw itself, and to be waited for before the face shows.

@@ -39,12 +39,15 @@ public:
     virtual void copyBackdrop() = 0;
     // A window was taken in by the tray.
     virtual void embedded(platform::WindowHandle) { }
+    // The host draws itself anew (new colours, a new theme): the backdrop is taken again once
+    // it has.
+    virtual void retakeBackdrop() { }
     // A full-screen window covers the host's monitor, and no longer does.
     virtual void cover() { }
     virtual void uncover() { }
     // The face's text was printed anew, laid out for the window (a host that shows the face in
     // a form of its own draws it again).
-    virtual void printed(const QString& /*shortTime*/, bool /*withSeconds*/) { }
+    virtual void printed(const QString& /*shortTime*/) { }
     // The face has left the host; own is the native window it had there, destroyed now.
     virtual void detached(platform::WindowHandle) { }
 

@@ -2,8 +2,10 @@
 
 #include "app/session.h"
 #include "clock/clockface.h"
+#include "clock/facelayout.h"
 #include "clock/hosts/notifiericon.h"
 #include "clock/hosts/notifierwatch.h"
+#include "clock/shorttime.h"
 #include "clock/timesource.h"
 #include "menu/frmmenu.h"
 #include "menu/notifiermenu.h"
@@ -11,8 +13,6 @@
 #include "toolkit/twips.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QLocale>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -66,15 +66,15 @@ void NotifierHost::attach(Settle)
     m_item->show();
 }
 
-void NotifierHost::printed(const QString& shortTime, bool withSeconds)
+void NotifierHost::printed(const QString& shortTime)
 {
     if (!m_item)
         return;
-    const QPoint designPlace = toolkit::twipsRect(90, 120, 0, 0, 96).topLeft();
-    m_item->setIcon(drawNotifierIcon(face().picScr(), designPlace, shortTime, withSeconds));
-    const qint64 now = face().session().env().timeSource->now();
-    const QString date = QLocale().toString(QDateTime::fromMSecsSinceEpoch(now).date(), QLocale::LongFormat);
-    m_item->setToolTip(notifierToolTip(shortTime, date));
+    // Square slots fill the icon whatever the design; the design is the one of 96 dpi.
+    const FaceDesign design { toolkit::twipsRect(0, 0, 870, 420, 96).size(), toolkit::twipsRect(90, 120, 0, 0, 96).topLeft() };
+    m_item->setIcon(drawNotifierIcon(face().picScr(), design, shortTime));
+    const TimeSource& clock = *face().session().env().timeSource;
+    m_item->setToolTip(faceToolTip(shortTime, clock.dateText()));
 }
 
 void NotifierHost::detached(platform::WindowHandle)

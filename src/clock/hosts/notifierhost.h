@@ -25,7 +25,7 @@ public:
     void attach(Settle settle) override;
     bool refit(platform::WindowHandle) override { return true; }
     void copyBackdrop() override { }
-    void printed(const QString& shortTime, bool withSeconds) override;
+    void printed(const QString& shortTime) override;
     void detached(platform::WindowHandle own) override;
 
 private:

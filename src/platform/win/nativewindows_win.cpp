@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,11 @@ bool coversMonitor(HWND window, const RECT& monitor)
 }
 
 class WinNativeWindows;
+// Told of a window that the system cloaks and shows again (Task View, virtual desktops): newer
+// than the headers' default Windows version.
+constexpr DWORD kEventObjectCloaked = 0x8017;
+constexpr DWORD kEventObjectUncloaked = 0x8018;
+
 // The one watch of the process that hears WinEvents: a hook's callback gets no context of its own.
 WinNativeWindows* g_watching = nullptr;
 void CALLBACK winEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread, DWORD time);
@@ -158,6 +164,7 @@ struct HeardProcess {
         : id(processId)
         , objects(EVENT_OBJECT_DESTROY, EVENT_OBJECT_HIDE, processId)
         , moves(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, processId)
+        , cloaks(kEventObjectCloaked, kEventObjectUncloaked, processId)
     {
     }
     DWORD id;
@@ -166,6 +173,7 @@ struct HeardProcess {
     // made wake nothing.
     EventHook objects;
     EventHook moves;
+    EventHook cloaks;
     // While it holds watched windows a thread of the wait's own waits for its end, which a
     // taskbar ended by force gives where no window says anything.
     HANDLE handle = nullptr;
@@ -348,6 +356,11 @@ public:
                 }))
                 return;
             reshaped(window, event == EVENT_OBJECT_LOCATIONCHANGE);
+            return;
+        case kEventObjectCloaked:
+        case kEventObjectUncloaked:
+            if (find(window) != m_watched.end())
+                report({ event == kEventObjectCloaked ? HostEvent::Kind::Cloaked : HostEvent::Kind::Uncloaked, fromHwnd(window) });
             return;
         default:
             return;
@@ -575,6 +588,13 @@ private:
                 reshapeAll();
                 report({ HostEvent::Kind::WindowsAppeared, kNullWindow });
             }
+            // The light or dark mode and the accent colour, which the taskbar is drawn in.
+            if (lParam != 0 && std::strcmp(reinterpret_cast<const char*>(lParam), "ImmersiveColorSet") == 0)
+                report({ HostEvent::Kind::LookChanged, kNullWindow });
+            return false;
+        case WM_THEMECHANGED:
+        case WM_DWMCOLORIZATIONCOLORCHANGED:
+            report({ HostEvent::Kind::LookChanged, kNullWindow });
             return false;
         default:
             return false;
