@@ -293,10 +293,12 @@ class NotifierFace(panels.PanelTestCase):
         box = harness.wait_for_window(self.display, timeout=20, name="Часы", visible_only=True)
         self.assertIn(box, trayface.windows(visible_only=True))
         self.assertEqual(trayface.stderr_text().count(WAITING_LINE), 1)
-        # A watcher that comes now still gets the item; the box stays the only one.
+        # A watcher that comes now still gets the item, and the box, told of nothing to dock
+        # into, closes itself as it does once a face docks.
         self.bus.start_watcher()
         self.wait_item(trayface)
-        self.assertEqual(harness.find_windows(self.display, name="Часы", visible_only=True), [box])
+        harness.wait_until(lambda: not harness.find_windows(self.display, name="Часы", visible_only=True), 5,
+                           message="the box stayed once the item was shown")
 
     def test_a_tray_that_is_only_kdes_proxy_leaves_the_face_to_the_status_notifier(self):
         self.start_panel(ProxyTray)

@@ -81,11 +81,13 @@ class FaceInPanel(panels.PanelTestCase):
         rect = harness.geometry(self.display, window)
         picture = self.picture_area(rect)
         area = harness.Rect(rect.x + picture.x, rect.y + picture.y, picture.width, picture.height)
+        # White text over the blue picture, antialiased: ink where red comes up. Counted so, not
+        # by pure white, which the thin strokes of small digits ("08" in a 22-pixel icon) lack.
+        inked = lambda pixel: pixel[0] >= 110
         shot = harness.wait_until(
-            lambda: (lambda c: c if c.count((255, 255, 255), 50) >= 10 else None)(harness.capture(self.display, area)),
+            lambda: (lambda c: c if sum(map(inked, c)) >= 10 else None)(harness.capture(self.display, area)),
             5, message="no text on the face")
-        # White text over the blue picture, antialiased: ink where red comes up.
-        white = lambda x, y: shot.pixel(x, y)[0] >= 110
+        white = lambda x, y: inked(shot.pixel(x, y))
         rows = [any(white(x, y) for x in range(area.width)) for y in range(area.height)]
         # A band of text rows; a single row between two (a thin stroke's faint row) joins them.
         bands = sum(1 for y in range(area.height)
