@@ -12,6 +12,7 @@
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
 #include "platform/nativewindows.h"
+#include "skin/familymatch.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/colorvalue.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 
 namespace {
 
@@ -134,11 +134,8 @@ void FrmSkins::createSizeControls()
     connect(m_txtSize, &QLineEdit::textChanged, this, &FrmSkins::txtSize_Change);
     // Enter and leaving the box finish the typing.
     connect(m_txtSize, &QLineEdit::editingFinished, this, &FrmSkins::finishSizeTyping);
-
-    m_sizeTypingPause = new QTimer(this);
-    m_sizeTypingPause->setSingleShot(true);
-    m_sizeTypingPause->setInterval(editor::kSizeTypingPause);
-    connect(m_sizeTypingPause, &QTimer::timeout, this, &FrmSkins::sizeRule);
+    // Up and Down step as the arrows do.
+    m_txtSize->installEventFilter(this);
 
     m_txtSample = new QLineEdit(QStringLiteral("10:02:05"), this);
     m_txtSample->setObjectName(QStringLiteral("txtSample"));
@@ -185,12 +182,17 @@ void FrmSkins::createButtons()
 void FrmSkins::load()
 {
     fillFontList();
-    setLstFontsText(gSkinFont.trimmedName());
+    QStringList entries;
+    for (int row = 0; row < m_lstFonts->count(); ++row)
+        entries << m_lstFonts->item(row)->text();
+    setLstFontsText(skin::familyForRecordName(gSkinFont.trimmedName(), entries));
     setPicColorBackColor(gSkinFont.Color);
     writeSizeText(editor::wholeNumberText(gSkinFont.Size));
     m_chkItalic->setCheckState(editor::checkStateForValue(editor::checkValueForBoolean(gSkinFont.Italic)));
     m_chkBold->setCheckState(editor::checkStateForValue(editor::checkValueForBoolean(gSkinFont.Bold)));
     if (const toolkit::PictureBox* clockFace = face()) {
+        // The picture the face shows is the one a commit puts back, unless another is chosen.
+        m_picBackground->setPicture(clockFace->picture());
         const QString faceFontName = clockFace->font().family();
         setSampleFont([&faceFontName](QFont& font) { font.setFamily(faceFontName); });
     }
@@ -286,22 +288,28 @@ void FrmSkins::chkItalic_Click()
 
 void FrmSkins::txtSize_Change()
 {
-    // What the user types is read once the typing is finished: "10" typed key by key is
-    // never "1". What the editor writes itself (the stored size, an arrow's step, the rule's
-    // own "8") is finished already.
+    // What the user types into the box is not rewritten before the typing is finished: "10"
+    // typed key by key, however slowly, is never "1" made "8". The sample follows a size it
+    // can take at once. What the editor writes itself (the stored size, an arrow's step, the
+    // rule's own "8") is finished already.
     if (m_txtSize->isModified()) {
-        m_sizeTypingPause->start();
+        m_sizeTyped = true;
+        const editor::SizeRuleStep step = editor::sizeRuleStep(m_txtSize->text(), numberLocale());
+        if (step.kind == editor::SizeRuleStep::Kind::SetSampleSize) {
+            const double points = step.points;
+            setSampleFont([points](QFont& font) { font.setPointSizeF(points); });
+        }
         return;
     }
-    m_sizeTypingPause->stop();
+    m_sizeTyped = false;
     sizeRule();
 }
 
 void FrmSkins::finishSizeTyping()
 {
-    if (!m_sizeTypingPause->isActive())
+    if (!m_sizeTyped)
         return;
-    m_sizeTypingPause->stop();
+    m_sizeTyped = false;
     sizeRule();
 }
 
@@ -341,22 +349,39 @@ void FrmSkins::arrow_MouseDown(toolkit::PictureBox& arrow)
 
 bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_txtSize && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Up) {
+                picUp_Click();
+                return true;
+            }
+            if (key->key() == Qt::Key_Down) {
+                picDown_Click();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     toolkit::PictureBox* arrow = watched == m_picUp ? m_picUp : watched == m_picDown ? m_picDown : nullptr;
     if (arrow == nullptr)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        m_pressedArrow = arrow;
         arrow_MouseDown(*arrow);
         break;
     case QEvent::MouseButtonDblClick:
-        // The second press of a double-click: no keystroke, and its release is no second step.
-        m_doubleClickedArrow = arrow;
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (m_doubleClickedArrow == arrow) {
-            m_doubleClickedArrow = nullptr;
-            return true;
+        // The second press of a double-click is a press like any other, and its release a
+        // click: clicks in quick succession each step. Some systems deliver it after a press
+        // event of its own, which has typed the key already.
+        if (m_pressedArrow != arrow) {
+            m_pressedArrow = arrow;
+            arrow_MouseDown(*arrow);
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pressedArrow = nullptr;
         break;
     default:
         break;
@@ -382,9 +407,14 @@ void FrmSkins::picColor_Click()
 
 void FrmSkins::imgApply_Click()
 {
+    commit();
+}
+
+bool FrmSkins::commit()
+{
     toolkit::PictureBox* clockFace = face();
     if (clockFace == nullptr)
-        return; // the clock window is loaded first and never unloaded
+        return false; // the clock window is loaded first and never unloaded
     finishSizeTyping();
     const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
     editor::CommitChoices choices;
@@ -398,7 +428,7 @@ void FrmSkins::imgApply_Click()
     const editor::CommitReading reading = editor::readCommit(choices, numberLocale());
     if (!reading.record) {
         m_session.env().showMessage(toolkit::MessageIcon::Critical, reading.refusal);
-        return;
+        return false;
     }
     gSkinFont = *reading.record;
     clockFace->setPicture(m_picBackground->picture());
@@ -408,12 +438,14 @@ void FrmSkins::imgApply_Click()
     } catch (const toolkit::AppError& error) {
         toolkit::reportAndExit(error);
     }
+    return true;
 }
 
 void FrmSkins::imgOk_Click()
 {
-    imgApply_Click();
-    unloadSelf();
+    // A refused commit keeps the editor open with the choices, so that they can be mended.
+    if (commit())
+        unloadSelf();
 }
 
 void FrmSkins::Image1_Click()

@@ -108,8 +108,9 @@ TEST_F(EditorCommitTest, ApplyStoresEachFieldFromItsControl)
         EXPECT_EQ(bytes.mid(26, 2), expected.Bold != 0 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
         EXPECT_EQ(bytes.mid(28, 2), expected.Italic != 0 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
 
-        // The face asks for the stored (possibly cut) name and takes the rest of the style.
-        EXPECT_EQ(face().font().family(), expected.trimmedName());
+        // The face asks for the family the stored (possibly cut) name stands for and takes the
+        // rest of the style.
+        EXPECT_EQ(face().font().family(), name);
         EXPECT_EQ(face().font().pointSizeF(), double(c.size));
         EXPECT_EQ(face().font().bold(), expected.Bold != 0);
         EXPECT_EQ(face().font().italic(), expected.Italic != 0);
@@ -174,7 +175,7 @@ TEST_F(EditorCommitTest, ADoubleClickOnApplyOrOkCommitsOnce)
     EXPECT_TRUE(editorLoaded());
     testmouse::doubleClick(&form.imgOk());
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_FALSE(editorLoaded());
+    EXPECT_TRUE(editorLoaded()); // a refused OK keeps the editor open
 }
 
 TEST_F(EditorCommitTest, ADoubleClickOnCancelClosesTheEditorOnce)
@@ -187,18 +188,34 @@ TEST_F(EditorCommitTest, ADoubleClickOnCancelClosesTheEditorOnce)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(EditorCommitTest, WithoutASelectionOkShowsTheMessageStoresNothingAndCloses)
+TEST_F(EditorCommitTest, WithoutASelectionOkShowsTheMessageStoresNothingAndKeepsTheChoices)
 {
     SkinFont record = skin::decodeRecord(recordBytes());
     record.setName(QStringLiteral("Нет такого шрифта"));
     storeRecord(record, kTail);
     FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    form.chkBold().setCheckState(Qt::Checked);
+    colors.answers = { 0x00010203u };
+    click(form.picColor());
     const Snapshot before = snapshot();
     click(form.imgOk());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.front().second, editor::kNoFontMessage);
     EXPECT_TRUE(snapshot() == before);
+    ASSERT_TRUE(editorLoaded());
+    EXPECT_EQ(session->frmSkins.get(), &form);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("13"));
+    EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
+    EXPECT_EQ(form.picColorBackColor(), 0x00010203);
+
+    // Mended, OK commits and closes.
+    selectFont(form, installedFont());
+    click(form.imgOk());
+    EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(gSkinFont.Size, 13);
+    EXPECT_EQ(gSkinFont.Color, 0x00010203);
 }
 
 TEST_F(EditorCommitTest, OkCommitsAndCloses)
@@ -217,7 +234,7 @@ TEST_F(EditorCommitTest, ACommitReachesTheFaceOnEveryTaskbarAtOnce)
     native.monitors = { { 1024, 0, 2048, 768 } };
     native.addTaskbar({ 964, 738, 1024, 768 });
     native.addSecondaryBar({ 1024, 720, 2048, 768 });
-    // A saved picture of another colour: the commit puts the built-in one on every face.
+    // A saved picture of another colour: the commit keeps it on every face.
     QImage red(38, 17, QImage::Format_RGB32);
     red.fill(Qt::red);
     skin::writePictureFile(dir.file(QStringLiteral("Data/Skinpic.pic")), red);
@@ -237,8 +254,7 @@ TEST_F(EditorCommitTest, ACommitReachesTheFaceOnEveryTaskbarAtOnce)
         EXPECT_EQ(face->picScr().font().pointSizeF(), 12.0);
         EXPECT_TRUE(face->picScr().font().bold());
         EXPECT_EQ(face->picScr().foreColor(), QColor(0x99, 0x66, 0x33));
-        EXPECT_EQ(face->picScr().picture().convertToFormat(QImage::Format_RGB32),
-            skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(face->picScr().picture().convertToFormat(QImage::Format_RGB32), red);
     }
     // Printed in it at the event loop's next turn, not at the next minute.
     QCoreApplication::processEvents();
@@ -276,10 +292,12 @@ TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
         EXPECT_EQ(face().size(), QSize(50, 20));
         EXPECT_TRUE(editorLoaded());
 
-        click(form.imgOk()); // the same message, and the editor closes
+        click(form.imgOk()); // the same message, and the editor stays open with the text
         EXPECT_EQ(messages.size(), 2u);
         EXPECT_TRUE(snapshot() == before);
-        EXPECT_FALSE(editorLoaded());
+        EXPECT_TRUE(editorLoaded());
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(size));
+        click(form.Image1());
     }
 }
 
@@ -291,16 +309,17 @@ TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
         int backspaces;     // pressed first, at the end of the text
         const char* typed;  // then typed
         const char* typedText;
+        double sampleWhileTyped; // 0: the sample keeps the size it had
         const char* appliedText;
         std::int16_t stored;
     } cases[] = {
-        { "10 typed", "", 0, "10", "10", "10", 10 },
-        { "100 typed", "", 0, "100", "100", "100", 100 },
-        { "7.9 typed", "", 0, "7.9", "7.9", "8", 8 },
-        { "12 backspaced and its 2 typed again", "12", 1, "2", "12", "12", 12 },
-        { "125 backspaced to 12", "125", 1, "", "12", "12", 12 },
-        { "12 backspaced to 1", "12", 1, "", "1", "8", 8 },
-        { "12 emptied and 14 typed", "12", 2, "14", "14", "14", 14 },
+        { "10 typed", "", 0, "10", "10", 10, "10", 10 },
+        { "100 typed", "", 0, "100", "100", 100, "100", 100 },
+        { "7.9 typed", "", 0, "7.9", "7.9", 0, "8", 8 },
+        { "12 backspaced and its 2 typed again", "12", 1, "2", "12", 12, "12", 12 },
+        { "125 backspaced to 12", "125", 1, "", "12", 12, "12", 12 },
+        { "12 backspaced to 1", "12", 1, "", "1", 0, "8", 8 },
+        { "12 emptied and 14 typed", "12", 2, "14", "14", 14, "14", 14 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,10 +329,10 @@ TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
         for (int i = 0; i < c.backspaces; ++i)
             QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
         QTest::keyClicks(&form.txtSize(), QString::fromUtf8(c.typed));
-        // Nothing is read while the typing goes on.
+        // Nothing is rewritten while the typing goes on; the sample follows a size it takes.
         EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.typedText));
-        EXPECT_EQ(form.txtSample().font().pointSizeF(), sampleBefore);
-        EXPECT_TRUE(form.sizeTypingPause().isActive());
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), c.sampleWhileTyped != 0 ? c.sampleWhileTyped : sampleBefore);
+        EXPECT_TRUE(form.sizeTypingPending());
 
         click(form.imgApply());
         EXPECT_TRUE(messages.empty());
@@ -321,7 +340,7 @@ TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
         EXPECT_EQ(form.txtSample().font().pointSizeF(), double(c.stored));
         EXPECT_EQ(gSkinFont.Size, c.stored);
         EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, c.stored);
-        EXPECT_FALSE(form.sizeTypingPause().isActive());
+        EXPECT_FALSE(form.sizeTypingPending());
         click(form.Image1());
     }
 }
@@ -336,25 +355,41 @@ TEST_F(EditorCommitTest, OkReadsTheTypedSizeBeforeItCloses)
     EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, 13);
 }
 
-TEST_F(EditorCommitTest, ACustomFacePictureIsReplacedByTheBuiltInOne)
+TEST_F(EditorCommitTest, TheUsersOwnPictureSurvivesApplyAndOk)
 {
-    QImage custom(50, 20, QImage::Format_ARGB32);
-    custom.fill(QColor(10, 200, 30));
+    // A 60 x 22 PNG of the user's, its pixels all different, so that any shift or scaling shows.
+    QImage custom(60, 22, QImage::Format_RGB32);
+    for (int y = 0; y < custom.height(); ++y)
+        for (int x = 0; x < custom.width(); ++x)
+            custom.setPixelColor(x, y, QColor(200 + x % 50, 4 * x, 10 * y));
     ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
+    const auto pixels = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+
     FrmSkins& form = openEditor();
-    ASSERT_EQ(face().size(), QSize(50, 20));
+    ASSERT_EQ(face().size(), QSize(60, 22));
+    EXPECT_EQ(pixels(form.picBackground().picture()), custom); // the preview shows the face's picture
 
     click(form.imgApply());
-    EXPECT_EQ(face().picture(), skin::builtInFacePicture());
-    EXPECT_EQ(face().size(), QSize(38, 17));
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(pixels(face().picture()), custom);
+    EXPECT_EQ(face().size(), QSize(60, 22));
     const QByteArray bytes = pictureBytes();
     ASSERT_GE(bytes.size(), 54);
-    EXPECT_TRUE(bytes.startsWith("BM"));
-    EXPECT_EQ(qFromLittleEndian<std::int32_t>(bytes.constData() + 18), 38);
-    EXPECT_EQ(qFromLittleEndian<std::int32_t>(bytes.constData() + 22), 17);
+    EXPECT_TRUE(bytes.startsWith("BM")); // saved as today: a 24-bit BMP
     EXPECT_EQ(qFromLittleEndian<std::int16_t>(bytes.constData() + 28), 24);
-    EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32),
-        skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pixels(QImage::fromData(bytes)), custom);
+
+    click(form.imgOk());
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(pixels(QImage::fromData(pictureBytes())), custom);
+
+    // And after a restart, through the editor once more.
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrmSkins& reopened = openEditor();
+    EXPECT_EQ(pixels(face().picture()), custom);
+    click(reopened.imgOk());
+    EXPECT_EQ(pixels(QImage::fromData(pictureBytes())), custom);
 }
 
 TEST_F(EditorCommitTest, ApplyTwiceLeavesWhatTheFirstLeft)
