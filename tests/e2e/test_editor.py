@@ -1,12 +1,14 @@
 """The style editor through the real binary: its window opened from the menu, a commit with OK
-to the face and the skin files, Apply refused while no font is selected, and Cancel."""
+to the face and the skin files that keeps the user's own picture, Apply and OK refused while no
+font is selected, the size box as people type and click, and Cancel."""
 
 import struct
 import time
 import unittest
+import zlib
 
 import harness
-from clockui import BOX_TITLE, EDITOR, EDITOR_TITLE, FACE_BLUE, ClockTestCase, skin_record
+from clockui import BOX_TITLE, EDITOR, EDITOR_TITLE, ClockTestCase, skin_record
 from harness import Rect
 
 EDITOR_SIZE = (345, 224)
@@ -29,6 +31,8 @@ BACKGROUND = twips_rect(2760, 1200, 2295, 495)
 BOLD = twips_rect(3960, 1800, 1095, 255)
 BOLD_SQUARE = Rect(BOLD.x, BOLD.y, 16, BOLD.height)  # left of the caption, white until ticked
 UP_ARROW = twips_rect(3325, 2400, 255, 150)
+SIZE_BOX = twips_rect(2760, 2370, 855, 370)
+SIZE_TEXT_POINT = (SIZE_BOX.x + 12, SIZE_BOX.y + SIZE_BOX.height // 2)  # left of the arrows
 CANCEL = twips_rect(1440, 2880, 1125, 345)
 APPLY = twips_rect(2760, 2880, 1125, 345)
 OK = twips_rect(3960, 2880, 1125, 345)
@@ -37,6 +41,24 @@ FONT_LIST = twips_rect(120, 360, 2415, 2370)
 
 def solid_picture(colour) -> bytes:
     return harness.make_bmp(38, 17, bytes(colour) * (38 * 17))
+
+
+def rgb_png(width: int, height: int, pixels: bytes) -> bytes:
+    """An 8-bit RGB PNG of RGB bytes given row by row from the top."""
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + pixels[3 * width * y:3 * width * (y + 1)] for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def user_pixels(width: int = 60, height: int = 22) -> bytes:
+    """A red picture of the user's in which every pixel differs from its neighbours."""
+    return b"".join(bytes((200 + x % 50, 4 * x % 256, 10 * y % 256)) for y in range(height) for x in range(width))
+
+
+def stored_size(record: bytes) -> int:
+    return struct.unpack("<h", record[20:22])[0]
 
 
 class EditorTestCase(ClockTestCase):
@@ -79,6 +101,22 @@ class EditorTestCase(ClockTestCase):
         listed = self.editor_capture(FONT_LIST.inset(2))
         return sum(count for colour, count in listed.colours().items() if max(colour) - min(colour) > 60)
 
+    def type_size(self, *pieces: str, pause: float = 0.0):
+        """Empties the size box and types the pieces into it, pausing between them."""
+        self.click(Rect(*SIZE_TEXT_POINT, 1, 1))
+        harness.key(self.display, "ctrl+a", "BackSpace")
+        for index, piece in enumerate(pieces):
+            if index:
+                time.sleep(pause)
+            harness.type_text(self.display, piece)
+
+    def apply_and_read_size(self) -> int:
+        """Apply, then the size the record file holds once it changed."""
+        before = self.app.read_skinfont()
+        self.click(APPLY)
+        harness.wait_until(lambda: self.app.read_skinfont() != before, 5, message="Apply wrote nothing")
+        return stored_size(self.app.read_skinfont())
+
     def tick_pixels(self) -> int:
         return self.editor_capture(BOLD_SQUARE).count((0, 0, 0), tolerance=60)
 
@@ -96,11 +134,10 @@ class Window(EditorTestCase):
         shot = self.editor_capture()
         shot.save_png(self.shot_path("editor"))
 
-        # The preview of the background is the built-in face, at the box's top-left inside
-        # its edge, whatever picture the clock shows.
-        preview = self.editor_capture(Rect(BACKGROUND.x + 1, BACKGROUND.y + 1, 38, 17))
-        self.assertTrue(harness.colours_close(preview.pixel(20, 8), FACE_BLUE, 40), preview.pixel(20, 8))
-        self.assertEqual(preview.count(PURPLE, 10), 0)
+        # The preview of the background is the picture the face shows, at the box's top-left
+        # inside its edge.
+        preview = self.editor_capture(Rect(BACKGROUND.x + 2, BACKGROUND.y + 2, 38, 17))
+        self.assertTrue(preview.is_uniform(PURPLE, 8), preview.pixel(20, 8))
         # The stored font is the selected entry: a row of the list is filled in colour.
         self.assertGreater(self.selection_pixels(), 1000)
 
@@ -130,25 +167,70 @@ class Commit(EditorTestCase):
         self.assertEqual(record.hex(" "), bytes(expected).hex(" "))
         width, height, bits, pixels = harness.parse_bmp(picture)
         self.assertEqual((width, height, bits), (38, 17, 24))
-        self.assertEqual(pixels, harness.parse_bmp(FACE_PICTURE.read_bytes())[3])
+        self.assertEqual(pixels, bytes(PURPLE) * (38 * 17))  # the user's picture, kept
 
-        # The face now shows the built-in picture with taller text.
+        # The face keeps its picture and shows taller text.
         after = self.wait_for_face_text(
-            YELLOW, lambda face: harness.colours_close(face.pixel(37, 16), FACE_BLUE, 60)
+            YELLOW, lambda face: face.pixel(37, 16) == PURPLE
             and self.text_height(face) > height_before, message="the face kept its old style")
         after.save_png(self.shot_path("face-after"))
         self.assertGreater(after.count(YELLOW, 60), before.count(YELLOW, 60))
         self.assert_running()
 
 
-class DoubleClick(EditorTestCase):
-    def test_a_double_click_on_the_up_arrow_steps_once(self):
+class UserPicture(EditorTestCase):
+    """The user's own 60 x 22 PNG in Skinpic.pic."""
+
+    def prepare(self, app):
+        super().prepare(app)
+        app.write_skinpic(rgb_png(60, 22, user_pixels()))
+
+    def test_survives_apply_and_ok_pixel_for_pixel(self):
         self.open_editor()
-        x, y = UP_ARROW.centre
-        harness.mouse_click(self.display, 1, self.origin.x + x, self.origin.y + y, repeat=2)
+        preview = self.editor_capture(Rect(BACKGROUND.x + 2, BACKGROUND.y + 2, 60, 22))
+        self.assertEqual(preview.data, user_pixels(), "the preview shows the face's picture")
+        self.click(APPLY)
+        harness.wait_until(lambda: self.app.read_skinpic().startswith(b"BM"), 5, message="Apply saved no picture")
+        self.assertEqual(harness.parse_bmp(self.app.read_skinpic()), (60, 22, 24, user_pixels()))
         self.click(OK)
         self.wait_editor_gone()
-        self.assertEqual(struct.unpack("<h", self.app.read_skinfont()[20:22])[0], 10)  # 9 + 1, not 9 + 2
+        self.assertEqual(harness.parse_bmp(self.app.read_skinpic()), (60, 22, 24, user_pixels()))
+        self.assert_running()
+
+
+class Clicking(EditorTestCase):
+    def prepare(self, app):
+        super().prepare(app)
+        app.write_skinfont(skin_record(self.font_name, 8, YELLOW_VALUE, False, False) + RECORD_TAIL)
+
+    def click_up_arrow(self, times: int, gap: float):
+        x, y = UP_ARROW.centre
+        harness.mouse_move(self.display, self.origin.x + x, self.origin.y + y)
+        harness.run_tool(self.display, "xdotool", "click", "--repeat", str(times), "--delay",
+                         str(int(gap * 1000)), "1")
+
+    def test_every_click_on_an_arrow_steps_however_fast_up_to_the_limit(self):
+        self.open_editor()
+        self.click_up_arrow(5, 0.15)  # pairs of them are double-clicks
+        self.assertEqual(self.apply_and_read_size(), 13)
+        self.click_up_arrow(2, 0.1)  # one double-click: 14, and the limit holds
+        self.assertEqual(self.apply_and_read_size(), 14)
+        self.assert_running()
+
+    def test_up_and_down_in_the_size_box_step(self):
+        self.open_editor()
+        self.click(Rect(*SIZE_TEXT_POINT, 1, 1))
+        harness.key(self.display, "Up", "Up", "Up", "Down")
+        self.assertEqual(self.apply_and_read_size(), 10)
+        self.assert_running()
+
+
+class Typing(EditorTestCase):
+    def test_a_slowly_typed_size_is_the_size_typed(self):
+        self.open_editor()
+        for second, size in (("0", 10), ("2", 12)):
+            self.type_size("1", second, pause=1.0)
+            self.assertEqual(self.apply_and_read_size(), size)
         self.assert_running()
 
 
@@ -176,6 +258,28 @@ class NoFontSelected(EditorTestCase):
         self.assertEqual(record[20:], self.files_before[0][20:])
         self.assertTrue(harness.is_viewable(self.display, editor))
         self.assertEqual(harness.find_windows(self.display, name=BOX_TITLE, visible_only=True), [])
+
+    def test_a_refused_ok_keeps_the_editor_open_with_its_choices(self):
+        editor = self.open_editor()
+        self.type_size("13")
+        for refused in ("no font", "no size"):
+            with self.subTest(refused):
+                if refused == "no size":
+                    self.click(Rect(FONT_LIST.x, FONT_LIST.y, FONT_LIST.width - 20, 20))
+                    self.type_size("abc")
+                self.click(OK)
+                box = harness.wait_for_window(self.display, timeout=5, name=BOX_TITLE, visible_only=True)
+                self.close_box(box)
+                self.assertTrue(harness.is_viewable(self.display, editor))
+                self.assertEqual(self.files(), self.files_before)
+        # The choices are still there: a size mended, OK commits the font picked and closes.
+        self.type_size("13")
+        self.click(OK)
+        self.wait_editor_gone()
+        record = self.app.read_skinfont()
+        self.assertEqual(stored_size(record), 13)
+        self.assertNotEqual(record[:20], self.files_before[0][:20])
+        self.assert_running()
 
 
 class Cancel(EditorTestCase):
