@@ -7,6 +7,7 @@
 #include "editor/checkvalue.h"
 #include "editor/commitreading.h"
 #include "editor/dialogcolorchooser.h"
+#include "editor/dialogpicturechooser.h"
 #include "editor/editorartwork.h"
 #include "editor/fontlistorder.h"
 #include "editor/numberreading.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -100,6 +103,16 @@ void FrmSkins::createColorAndBackground()
     m_picBackground->setBordered(true);
     m_picBackground->setBackColor(palette().color(QPalette::Button));
     m_picBackground->setPicture(skin::builtInFacePicture());
+    // The caption and the preview choose the picture: a click a file, the menu also the
+    // built-in picture.
+    for (QWidget* chooser : { static_cast<QWidget*>(m_Label3), static_cast<QWidget*>(m_picBackground) }) {
+        chooser->setCursor(editor::editorArtwork().redArrow);
+        chooser->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(chooser, &QWidget::customContextMenuRequested, this,
+            [this, chooser](const QPoint& at) { picBackground_Menu(chooser->mapToGlobal(at)); });
+    }
+    m_Label3->installEventFilter(this);
+    connect(m_picBackground, &toolkit::PictureBox::clicked, this, &FrmSkins::picBackground_Click);
 }
 
 void FrmSkins::createCheckBoxes()
@@ -349,6 +362,12 @@ void FrmSkins::arrow_MouseDown(toolkit::PictureBox& arrow)
 
 bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_Label3 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && m_Label3->rect().contains(release->position().toPoint()))
+            picBackground_Click();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_txtSize && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
@@ -403,6 +422,46 @@ void FrmSkins::picColor_Click()
     activateWindow();
     if (color)
         setPicColorBackColor(std::int32_t(*color));
+}
+
+void FrmSkins::picBackground_Click()
+{
+    editor::PictureChooser* chooser = m_session.env().pictureChooser;
+    if (chooser == nullptr) {
+        if (!m_ownPictureChooser)
+            m_ownPictureChooser = std::make_unique<editor::DialogPictureChooser>();
+        chooser = m_ownPictureChooser.get();
+    }
+    const std::optional<QString> path = chooser->choosePicture(this);
+    raise();
+    activateWindow();
+    if (!path)
+        return;
+    // Read as the start-up reads Data\Skinpic.pic, with its limits; a file it refuses gets the
+    // start-up's message, and the preview keeps its picture.
+    try {
+        m_picBackground->setPicture(skin::readPictureFile(*path));
+    } catch (const toolkit::AppError& error) {
+        m_session.env().showMessage(toolkit::MessageIcon::Critical, error.message());
+    }
+}
+
+void FrmSkins::picBackground_Menu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    const QAction* file = menu.addAction(QStringLiteral("Рисунок из файла…"));
+    const QAction* builtIn = menu.addAction(QStringLiteral("Встроенный рисунок"));
+    // Acted on once the menu has gone, so that the file dialog does not open under it.
+    const QAction* chosen = menu.exec(globalPos);
+    if (chosen == file)
+        picBackground_Click();
+    else if (chosen == builtIn)
+        chooseBuiltInPicture();
+}
+
+void FrmSkins::chooseBuiltInPicture()
+{
+    m_picBackground->setPicture(skin::builtInFacePicture());
 }
 
 void FrmSkins::imgApply_Click()

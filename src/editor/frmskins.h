@@ -19,6 +19,7 @@ class PictureBox;
 
 namespace editor {
 class ColorChooser;
+class PictureChooser;
 }
 namespace toolkit {
 class ImageButton;
@@ -106,6 +107,11 @@ private:
     void picDown_Click();
     void arrow_MouseDown(toolkit::PictureBox& arrow);
     void picColor_Click();
+    // A picture file for the preview, which a commit puts on the face.
+    void picBackground_Click();
+    // The menu of the caption and the preview: a file, or the built-in picture.
+    void picBackground_Menu(const QPoint& globalPos);
+    void chooseBuiltInPicture();
     void imgApply_Click();
     // Whether the choices reached the face and the files; a refusal has shown its message.
     bool commit();
@@ -115,6 +121,7 @@ private:
 
     Session& m_session;
     std::unique_ptr<editor::ColorChooser> m_ownColorChooser;
+    std::unique_ptr<editor::PictureChooser> m_ownPictureChooser;
     std::int32_t m_picColorBackColor = 0;
 
     QLabel* m_Label1 = nullptr;

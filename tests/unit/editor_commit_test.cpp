@@ -1,5 +1,6 @@
 #include "editor/commitreading.h"
 #include "toolkit/colorvalue.h"
+#include "toolkit/failure.h"
 #include "toolkit/imagebutton.h"
 
 #include "doubleclick.h"
@@ -13,6 +14,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -390,6 +394,140 @@ TEST_F(EditorCommitTest, TheUsersOwnPictureSurvivesApplyAndOk)
     EXPECT_EQ(pixels(face().picture()), custom);
     click(reopened.imgOk());
     EXPECT_EQ(pixels(QImage::fromData(pictureBytes())), custom);
+}
+
+// A picture with every pixel unlike its neighbours, in the size given.
+QImage patterned(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor((seed + 7 * x) % 256, (seed + 11 * y) % 256, (seed * 3 + x * y) % 256));
+    return image;
+}
+
+TEST_F(EditorCommitTest, APictureChosenShowsAtOnceAndApplyPutsItOnTheFaceAndIntoTheFile)
+{
+    const QImage chosen = patterned(45, 19, 40);
+    const QString path = dir.file(QStringLiteral("Мои рисунки/часы.jpg.png")); // the content decides
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(chosen.save(path, "PNG"));
+    const auto pixels = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+
+    FrmSkins& form = openEditor();
+    const Snapshot before = snapshot();
+    pictures.answers = { std::nullopt }; // cancelled: nothing changes
+    click(form.picBackground());
+    EXPECT_EQ(pictures.asked, 1);
+    EXPECT_EQ(form.picBackground().picture(), face().picture());
+
+    pictures.answers = { path };
+    click(form.Label3()); // the caption chooses as the picture does
+    EXPECT_EQ(pictures.asked, 2);
+    EXPECT_EQ(pixels(form.picBackground().picture()), chosen);
+    EXPECT_TRUE(snapshot() == before) << "nothing reaches the face or the files before a commit";
+
+    click(form.imgApply());
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(pixels(face().picture()), chosen);
+    EXPECT_EQ(face().size(), QSize(45, 19));
+    const QByteArray bytes = pictureBytes();
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_EQ(pixels(QImage::fromData(bytes)), chosen);
+
+    // A restart shows it.
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    openEditor();
+    EXPECT_EQ(pixels(face().picture()), chosen);
+}
+
+TEST_F(EditorCommitTest, ABadPictureFileGivesTheStartUpsMessageAndChangesNothing)
+{
+    const QString damaged = dir.file(QStringLiteral("damaged.png"));
+    dir.write(QStringLiteral("damaged.png"), QByteArray("\x89PNG\r\n\x1a\n this is no picture"));
+    const QString text = dir.file(QStringLiteral("notes.bmp"));
+    dir.write(QStringLiteral("notes.bmp"), QByteArray("just text"));
+    const QString missing = dir.file(QStringLiteral("gone.png"));
+    // Larger decoded than the start-up takes, told by its header alone.
+    const QString huge = dir.file(QStringLiteral("huge.bmp"));
+    QByteArray header("BM", 2);
+    header += QByteArray(12, '\0');
+    QByteArray info(40, '\0');
+    qToLittleEndian<std::int32_t>(40, info.data());
+    qToLittleEndian<std::int32_t>(30000, info.data() + 4);
+    qToLittleEndian<std::int32_t>(30000, info.data() + 8);
+    qToLittleEndian<std::int16_t>(1, info.data() + 12);
+    qToLittleEndian<std::int16_t>(24, info.data() + 14);
+    qToLittleEndian<std::int32_t>(54, header.data() + 10);
+    dir.write(QStringLiteral("huge.bmp"), header + info);
+
+    FrmSkins& form = openEditor();
+    const QImage preview = form.picBackground().picture();
+    for (const QString& path : { damaged, text, missing, huge }) {
+        SCOPED_TRACE(qPrintable(path));
+        messages.clear();
+        // The message the start-up gives for this file as Skinpic.pic.
+        QString expected;
+        try {
+            skin::readPictureFile(path);
+        } catch (const toolkit::AppError& error) {
+            expected = error.message();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        const Snapshot before = snapshot();
+        pictures.answers = { path };
+        click(form.picBackground());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().first, toolkit::MessageIcon::Critical);
+        EXPECT_EQ(messages.front().second, expected);
+        EXPECT_EQ(form.picBackground().picture(), preview);
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_TRUE(editorLoaded());
+    }
+}
+
+TEST_F(EditorCommitTest, TheMenuOfThePreviewGivesTheBuiltInPictureBack)
+{
+    QImage custom(50, 20, QImage::Format_RGB32);
+    custom.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
+    FrmSkins& form = openEditor();
+    ASSERT_EQ(face().size(), QSize(50, 20));
+
+    // Picks the menu's entry with this text once the menu shows.
+    const auto pickFromMenu = [](QWidget& control, const QString& entry) {
+        QTimer::singleShot(0, [entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == entry) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+            FAIL() << "no entry " << entry.toStdString();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), control.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&control, &event);
+    };
+    pickFromMenu(form.picBackground(), QStringLiteral("Встроенный рисунок"));
+    EXPECT_EQ(form.picBackground().picture(), skin::builtInFacePicture());
+    EXPECT_EQ(face().size(), QSize(50, 20)); // until a commit
+    EXPECT_EQ(pictures.asked, 0);
+
+    pictures.answers = { std::nullopt };
+    pickFromMenu(form.Label3(), QStringLiteral("Рисунок из файла…"));
+    EXPECT_EQ(pictures.asked, 1);
+    EXPECT_EQ(form.picBackground().picture(), skin::builtInFacePicture());
+
+    click(form.imgOk());
+    EXPECT_EQ(face().picture(), skin::builtInFacePicture());
+    EXPECT_EQ(face().size(), QSize(38, 17));
+    EXPECT_EQ(QImage::fromData(pictureBytes()).convertToFormat(QImage::Format_RGB32),
+        skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(EditorCommitTest, ApplyTwiceLeavesWhatTheFirstLeft)

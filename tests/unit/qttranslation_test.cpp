@@ -72,7 +72,8 @@ TEST(QtTranslation, TheWindowsCopyKeepsTheTextsTheProgramShowsAndNoOthers)
         { "QColorDialog", "Select Color", true },
         { "QPlatformTheme", "Cancel", true },
         { "QMessageBox", "Show Details...", true },
-        { "QFileDialog", "Open", false },
+        { "QFileDialog", "Open", true },
+        { "QFileSystemModel", "Name", true },
         { "QPrintDialog", "Print", false },
         { "QRegularExpression", "no error", false },
     };
