@@ -198,6 +198,62 @@ class UserPicture(EditorTestCase):
         self.assert_running()
 
 
+class ChosenPicture(EditorTestCase):
+    """A picture chosen in the real file dialog, by typing its name there as a person does."""
+
+    DIALOG_TITLE = "Рисунок фона"
+
+    def choose_in_dialog(self, path) -> None:
+        self.click(BACKGROUND)
+        dialog = harness.wait_for_window(self.display, timeout=10, name=self.DIALOG_TITLE, visible_only=True)
+        harness.wait_until(lambda: harness.focused_window(self.display) == dialog, 5,
+                           message="the file dialog has no keyboard focus")
+        time.sleep(0.3)  # its folder view is filled from a thread of its own
+        harness.screenshot(self.display, self.shot_path("dialog"), harness.geometry(self.display, dialog))
+        harness.type_text(self.display, str(path))
+        harness.key(self.display, "Return")
+        harness.wait_until(lambda: not harness.is_viewable(self.display, dialog), 5, message="the dialog stayed")
+
+    def test_shows_in_the_preview_reaches_the_face_and_the_file_and_stays_after_a_restart(self):
+        pixels = user_pixels(44, 18)
+        picture = self.app.path / "Мои рисунки" / "часы.png"
+        picture.parent.mkdir()
+        picture.write_bytes(rgb_png(44, 18, pixels))
+        self.open_editor()
+        self.choose_in_dialog(picture)
+        preview = self.editor_capture(Rect(BACKGROUND.x + 2, BACKGROUND.y + 2, 44, 18))
+        self.assertEqual(preview.data, pixels, "the preview shows the chosen picture")
+        self.assertEqual(self.files(), self.files_before)  # nothing before a commit
+        self.click(OK)
+        self.wait_editor_gone()
+        self.assertEqual(harness.parse_bmp(self.app.read_skinpic()), (44, 18, 24, pixels))
+        harness.wait_until(lambda: harness.capture(self.display, Rect(*self.face[:2], 44, 1)).data == pixels[:44 * 3],
+                           5, message="the face does not show the chosen picture")
+
+        self.trayface.terminate()
+        self.trayface = self.start_trayface(self.app)
+        self.trayface.wait_for_window(class_name="trayface")
+        self.wait_for_face_text(YELLOW)
+        harness.wait_until(lambda: harness.capture(self.display, Rect(*self.face[:2], 44, 1)).data == pixels[:44 * 3],
+                           5, message="after a restart the face does not show the chosen picture")
+
+    def test_a_bad_file_gives_its_message_and_changes_nothing(self):
+        bad = self.app.path / "damaged.png"
+        bad.write_bytes(b"\x89PNG\r\n\x1a\n but no picture follows")
+        editor = self.open_editor()
+        preview = self.editor_capture(BACKGROUND)
+        self.choose_in_dialog(bad)
+        box = harness.wait_for_window(self.display, timeout=5, name=BOX_TITLE, visible_only=True)
+        harness.screenshot(self.display, self.shot_path("box"), harness.geometry(self.display, box))
+        self.close_box(box)
+        self.assertTrue(harness.is_viewable(self.display, editor))
+        self.assertEqual(self.editor_capture(BACKGROUND).data, preview.data)
+        self.click(OK)
+        self.wait_editor_gone()
+        self.assertEqual(self.files()[1], self.files_before[1])
+        self.assert_running()
+
+
 class Clicking(EditorTestCase):
     def prepare(self, app):
         super().prepare(app)
