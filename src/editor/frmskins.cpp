@@ -40,9 +40,7 @@ constexpr double kCheckBoxFontPoints = 8.25;
 } // namespace
 
 FrmSkins::FrmSkins(Session& session)
-    : QWidget(nullptr,
-          Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-              | Qt::WindowCloseButtonHint)
+    : QWidget(toolkit::dialogOwner(), toolkit::fixedDialogFlags())
     , m_session(session)
 {
     setWindowTitle(QStringLiteral("Редактор стилей"));

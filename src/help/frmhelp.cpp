@@ -13,15 +13,8 @@
 #include <QLabel>
 #include <QShortcut>
 
-namespace {
-
-constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
-} // namespace
-
 FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
-    : QWidget(nullptr, kWindowFlags)
+    : QWidget(toolkit::dialogOwner(), toolkit::fixedDialogFlags())
     , m_session(session)
     , m_substitute(std::move(browser))
 {
