@@ -4,9 +4,9 @@
 
 namespace editor {
 
-// The toolkit's own file dialog (in the program's language, on every system), showing the
-// pictures the face reads. It opens in the folder of the last choice, at first in the user's
-// pictures folder.
+// The toolkit's own file dialog (in the program's language), or the system's where the
+// toolkit has none (the Windows build), showing the pictures the face reads. It opens in the
+// folder of the last choice, at first in the user's pictures folder.
 class DialogPictureChooser final : public PictureChooser {
 public:
     std::optional<QString> choosePicture(QWidget* parent) override;
