@@ -20,6 +20,7 @@
 #include "toolkit/failure.h"
 #include "toolkit/imagebutton.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/screens.h"
 #include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
@@ -44,7 +45,7 @@ FrmSkins::FrmSkins(Session& session)
     , m_session(session)
 {
     setWindowTitle(QStringLiteral("Редактор стилей"));
-    setWindowIcon(editor::editorArtwork().windowIcon);
+    setWindowIcon(editor::editorArtwork(toolkit::scaleOf(screen())).windowIcon);
     setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
     toolkit::keepOffTaskbar(*this);
 
@@ -104,7 +105,7 @@ void FrmSkins::createColorAndBackground()
     // The caption and the preview choose the picture: a click a file, the menu also the
     // built-in picture.
     for (QWidget* chooser : { static_cast<QWidget*>(m_Label3), static_cast<QWidget*>(m_picBackground) }) {
-        chooser->setCursor(editor::editorArtwork().redArrow);
+        chooser->setCursor(editor::editorArtwork(toolkit::scaleOf(screen())).redArrow);
         chooser->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(chooser, &QWidget::customContextMenuRequested, this,
             [this, chooser](const QPoint& at) { picBackground_Menu(chooser->mapToGlobal(at)); });
@@ -155,7 +156,7 @@ void FrmSkins::createSizeControls()
 
 void FrmSkins::createArrows()
 {
-    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const editor::EditorArtwork& artwork = editor::editorArtwork(toolkit::scaleOf(screen()));
     const auto createArrow = [this, &artwork](const QImage& picture, const QRect& geometry) {
         auto* arrow = new toolkit::PictureBox(this);
         arrow->setGeometry(geometry);
@@ -175,7 +176,7 @@ void FrmSkins::createArrows()
 
 void FrmSkins::createButtons()
 {
-    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const editor::EditorArtwork& artwork = editor::editorArtwork(toolkit::scaleOf(screen()));
     const auto createButton = [this, &artwork](const QPixmap& picture, const QRect& geometry) {
         auto* button = new toolkit::ImageButton(picture, this);
         button->setGeometry(geometry);
