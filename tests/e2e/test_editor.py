@@ -254,6 +254,70 @@ class ChosenPicture(EditorTestCase):
         self.assert_running()
 
 
+def renamed_font(family: str, source: str = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") -> bytes:
+    """A TrueType font under a family name of the test's own: its name table replaced by one
+    that gives only the family, "Regular", a full name and a PostScript name."""
+    def utf16(text: str) -> bytes:
+        return text.encode("utf-16-be")
+    postscript = "".join(c if c.isascii() and c.isalnum() else "X" for c in family)
+    names = [(1, family), (2, "Regular"), (4, family), (6, postscript)]
+    records, strings = b"", b""
+    for name_id, text in names:
+        records += struct.pack(">HHHHHH", 3, 1, 0x409, name_id, len(utf16(text)), len(strings))
+        strings += utf16(text)
+    table = struct.pack(">HHH", 0, len(names), 6 + 12 * len(names)) + records + strings
+    with open(source, "rb") as file:
+        font = bytearray(file.read())
+    font += b"\0" * (-len(font) % 4)
+    tables, = struct.unpack_from(">H", font, 4)
+    for index in range(tables):
+        entry = 12 + 16 * index
+        if font[entry:entry + 4] == b"name":
+            struct.pack_into(">II", font, entry + 8, len(font), len(table))
+            return bytes(font) + table
+    raise ValueError(f"{source} has no name table")
+
+
+class LongFontName(EditorTestCase):
+    """A font whose family is longer than the record holds, known to the clock's fontconfig
+    through its own data folder; the record holds its first 20 bytes, as a commit writes them."""
+
+    font_name = "Segoe UI Variable Display"
+
+    def prepare(self, app):
+        self.fonts_home = app.path / "fonts-home"
+        (self.fonts_home / "fonts").mkdir(parents=True)
+        for family in ("Segoe UI Variable Display", "Segoe UI Variable Display Semibold", "Segoe UI Variable Text"):
+            (self.fonts_home / "fonts" / (family.replace(" ", "") + ".ttf")).write_bytes(renamed_font(family))
+        super().prepare(app)
+
+    def start_trayface(self, app_dir, *args, **kwargs):
+        env = dict(kwargs.pop("env", None) or {})
+        env["XDG_DATA_HOME"] = str(self.fonts_home)
+        return super().start_trayface(app_dir, *args, env=env, **kwargs)
+
+    def test_selects_the_family_and_a_commit_and_a_restart_keep_it(self):
+        self.assertEqual(self.files_before[0][:20], b"Segoe UI Variable Di")
+        for run in ("as started", "after a commit and a restart"):
+            with self.subTest(run):
+                self.open_editor()
+                self.assertGreater(self.selection_pixels(), 1000, "no entry is selected")
+                before = self.app.skinfont_path.stat().st_mtime_ns
+                self.type_size("12")
+                self.click(OK)
+                self.wait_editor_gone()  # no "Выберите шрифт!": an entry was selected
+                self.assertEqual(harness.find_windows(self.display, name=BOX_TITLE, visible_only=True), [])
+                self.assertNotEqual(self.app.skinfont_path.stat().st_mtime_ns, before)
+                record = self.app.read_skinfont()
+                self.assertEqual(record[:20], b"Segoe UI Variable Di")  # the record's layout as it was
+                self.assertEqual(stored_size(record), 12)
+                self.trayface.terminate()
+                self.trayface = self.start_trayface(self.app)
+                self.trayface.wait_for_window(class_name="trayface")
+                self.wait_for_face_text(YELLOW)
+                self.app.write_skinfont(record[:20] + struct.pack("<h", 9) + record[22:])
+
+
 class Clicking(EditorTestCase):
     def prepare(self, app):
         super().prepare(app)
