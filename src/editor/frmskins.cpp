@@ -407,33 +407,42 @@ bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmSkins::picColor_Click()
+namespace {
+
+// The chooser the environment gives, else the editor's own dialog, made at its first use.
+template <class Dialog, class Chooser>
+Chooser& chooserOf(Chooser* given, std::unique_ptr<Chooser>& own)
 {
-    editor::ColorChooser* chooser = m_session.env().colorChooser;
-    if (chooser == nullptr) {
-        if (!m_ownColorChooser)
-            m_ownColorChooser = std::make_unique<editor::DialogColorChooser>();
-        chooser = m_ownColorChooser.get();
-    }
-    const std::optional<std::uint32_t> color = chooser->chooseColor(this);
-    // Some window managers give the focus back to no window once the dialog has gone.
+    if (given != nullptr)
+        return *given;
+    if (!own)
+        own = std::make_unique<Dialog>();
+    return *own;
+}
+
+} // namespace
+
+void FrmSkins::activateAfterDialog()
+{
+    // Some window managers give the focus back to no window once a dialog has gone.
     raise();
     activateWindow();
+}
+
+void FrmSkins::picColor_Click()
+{
+    const std::optional<std::uint32_t> color
+        = chooserOf<editor::DialogColorChooser>(m_session.env().colorChooser, m_ownColorChooser).chooseColor(this);
+    activateAfterDialog();
     if (color)
         setPicColorBackColor(std::int32_t(*color));
 }
 
 void FrmSkins::picBackground_Click()
 {
-    editor::PictureChooser* chooser = m_session.env().pictureChooser;
-    if (chooser == nullptr) {
-        if (!m_ownPictureChooser)
-            m_ownPictureChooser = std::make_unique<editor::DialogPictureChooser>();
-        chooser = m_ownPictureChooser.get();
-    }
-    const std::optional<QString> path = chooser->choosePicture(this);
-    raise();
-    activateWindow();
+    const std::optional<QString> path
+        = chooserOf<editor::DialogPictureChooser>(m_session.env().pictureChooser, m_ownPictureChooser).choosePicture(this);
+    activateAfterDialog();
     if (!path)
         return;
     // Read as the start-up reads Data\Skinpic.pic, with its limits; a file it refuses gets the

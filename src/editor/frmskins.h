@@ -106,6 +106,7 @@ private:
     void picUp_Click();
     void picDown_Click();
     void arrow_MouseDown(toolkit::PictureBox& arrow);
+    void activateAfterDialog();
     void picColor_Click();
     // A picture file for the preview, which a commit puts on the face.
     void picBackground_Click();
