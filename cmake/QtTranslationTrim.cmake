@@ -1,12 +1,11 @@
 # Qt's Russian texts as the Windows build carries them: only the contexts of what the program
 # shows, out of qtbase_ru.qm's 125 (tools/windows/trim_qt_translation.py). The context menus of
 # its text fields, help page and scroll bars with their shortcuts' key names, the colour
-# dialog, the file dialog of the background picture with its folder view, the message boxes
-# and the standard buttons, the layout direction, the names of font styles, and the errors of
-# files, pictures and the task timer's process.
+# dialog, the message boxes and the standard buttons, the layout direction, the names of font
+# styles, and the errors of files, pictures and the task timer's process.
 set(TRAYFACE_QT_TRANSLATION_CONTEXTS
     QLineEdit QWidgetTextControl QAbstractSpinBox QScrollBar QShortcut QUnicodeControlCharacterMenu
-    QColorDialog QFileDialog QFileSystemModel QMessageBox QDialogButtonBox QPlatformTheme QDialog QWidget QWhatsThisAction
+    QColorDialog QMessageBox QDialogButtonBox QPlatformTheme QDialog QWidget QWhatsThisAction
     QGuiApplication QApplication QCoreApplication QFontDatabase
     QFile QFileDevice QIODevice QSaveFile QImageReader QProcess)
 

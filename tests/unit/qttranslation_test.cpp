@@ -72,8 +72,8 @@ TEST(QtTranslation, TheWindowsCopyKeepsTheTextsTheProgramShowsAndNoOthers)
         { "QColorDialog", "Select Color", true },
         { "QPlatformTheme", "Cancel", true },
         { "QMessageBox", "Show Details...", true },
-        { "QFileDialog", "Open", true },
-        { "QFileSystemModel", "Name", true },
+        // The Windows build's Qt has no file dialog: the system's own serves there.
+        { "QFileDialog", "Open", false },
         { "QPrintDialog", "Print", false },
         { "QRegularExpression", "no error", false },
     };

@@ -139,7 +139,7 @@ platform_tested=$SECONDS
 export TRAYFACE_WINDOWS_TOOLS=$build_dir/bin
 export TRAYFACE_WINDOWS_DIST=$exe_build/dist
 export TRAYFACE_WINDOWS_BIN=$exe_build/bin
-(($#)) || set -- test_trayface_wine test_several_taskbars_wine
+(($#)) || set -- test_trayface_wine test_several_taskbars_wine test_dialogs_wine
 (cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "$@") || status=$?
 echo "windows stage: trayface.exe $((exe_built - started)) s, test tools $((built - exe_built)) s," \
     "wine prefix $((booted - built)) s, platform tests $((platform_tested - booted)) s," \
