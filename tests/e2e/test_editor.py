@@ -211,7 +211,14 @@ class ChosenPicture(EditorTestCase):
         time.sleep(0.3)  # its folder view is filled from a thread of its own
         harness.screenshot(self.display, self.shot_path("dialog"), harness.geometry(self.display, dialog))
         harness.type_text(self.display, str(path))
+        time.sleep(0.5)
         harness.key(self.display, "Return")
+        # While the file name is typed the dialog offers completions in a list of its own, which
+        # may take the first Return, as it would a person's.
+        try:
+            harness.wait_until(lambda: not harness.is_viewable(self.display, dialog), 2)
+        except harness.HarnessTimeout:
+            harness.key(self.display, "Return")
         harness.wait_until(lambda: not harness.is_viewable(self.display, dialog), 5, message="the dialog stayed")
 
     def test_shows_in_the_preview_reaches_the_face_and_the_file_and_stays_after_a_restart(self):
