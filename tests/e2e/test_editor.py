@@ -244,6 +244,21 @@ class ChosenPicture(EditorTestCase):
         harness.wait_until(lambda: harness.capture(self.display, Rect(*self.face[:2], 44, 1)).data == pixels[:44 * 3],
                            5, message="after a restart the face does not show the chosen picture")
 
+    def test_the_built_in_picture_comes_back_from_the_menu_of_the_preview(self):
+        self.open_editor()
+        x, y = BACKGROUND.centre
+        harness.mouse_click(self.display, 3, self.origin.x + x, self.origin.y + y)
+        time.sleep(0.3)
+        harness.key(self.display, "Down", "Down", "Return")  # its second entry
+        built_in = harness.parse_bmp(FACE_PICTURE.read_bytes())
+        harness.wait_until(lambda: self.editor_capture(Rect(BACKGROUND.x + 2, BACKGROUND.y + 2, 38, 17)).data
+                           == built_in[3], 5, message="the preview does not show the built-in picture")
+        self.assertEqual(self.files(), self.files_before)
+        self.click(OK)
+        self.wait_editor_gone()
+        self.assertEqual(harness.parse_bmp(self.app.read_skinpic()), built_in)
+        self.assert_running()
+
     def test_a_bad_file_gives_its_message_and_changes_nothing(self):
         bad = self.app.path / "damaged.png"
         bad.write_bytes(b"\x89PNG\r\n\x1a\n but no picture follows")
