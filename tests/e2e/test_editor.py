@@ -219,30 +219,37 @@ class ChosenPicture(EditorTestCase):
             harness.wait_until(lambda: not harness.is_viewable(self.display, dialog), 2)
         except harness.HarnessTimeout:
             harness.key(self.display, "Return")
+        if harness.is_viewable(self.display, dialog):
+            harness.screenshot(self.display, self.shot_path("dialog-stayed"), harness.geometry(self.display, dialog))
         harness.wait_until(lambda: not harness.is_viewable(self.display, dialog), 5, message="the dialog stayed")
 
     def test_shows_in_the_preview_reaches_the_face_and_the_file_and_stays_after_a_restart(self):
         pixels = user_pixels(44, 18)
-        picture = self.app.path / "Мои рисунки" / "часы.png"
+        # xdotool types letters outside the keyboard map by remapping a key for each, which a
+        # loaded machine may lose: the name is typed in ASCII (the unit tests read a Cyrillic one).
+        picture = self.app.path / "my pictures" / "clock.png"
         picture.parent.mkdir()
         picture.write_bytes(rgb_png(44, 18, pixels))
         self.open_editor()
         self.choose_in_dialog(picture)
-        preview = self.editor_capture(Rect(BACKGROUND.x + 2, BACKGROUND.y + 2, 44, 18))
-        self.assertEqual(preview.data, pixels, "the preview shows the chosen picture")
+        # Drawn once the editor has repainted where the dialog lay.
+        harness.wait_until(lambda: self.editor_capture(Rect(BACKGROUND.x + 2, BACKGROUND.y + 2, 44, 18)).data == pixels,
+                           5, message="the preview does not show the chosen picture")
         self.assertEqual(self.files(), self.files_before)  # nothing before a commit
         self.click(OK)
         self.wait_editor_gone()
         self.assertEqual(harness.parse_bmp(self.app.read_skinpic()), (44, 18, 24, pixels))
-        harness.wait_until(lambda: harness.capture(self.display, Rect(*self.face[:2], 44, 1)).data == pixels[:44 * 3],
-                           5, message="the face does not show the chosen picture")
+        # The picture's bottom row, below the digits, which stand at its top.
+        bottom_row = lambda: harness.capture(self.display, Rect(self.face.x, self.face.y + 17, 44, 1)).data
+        harness.wait_until(lambda: bottom_row() == pixels[17 * 44 * 3:], 5,
+                           message="the face does not show the chosen picture")
 
         self.trayface.terminate()
         self.trayface = self.start_trayface(self.app)
         self.trayface.wait_for_window(class_name="trayface")
         self.wait_for_face_text(YELLOW)
-        harness.wait_until(lambda: harness.capture(self.display, Rect(*self.face[:2], 44, 1)).data == pixels[:44 * 3],
-                           5, message="after a restart the face does not show the chosen picture")
+        harness.wait_until(lambda: bottom_row() == pixels[17 * 44 * 3:], 5,
+                           message="after a restart the face does not show the chosen picture")
 
     def test_the_built_in_picture_comes_back_from_the_menu_of_the_preview(self):
         self.open_editor()
@@ -269,7 +276,8 @@ class ChosenPicture(EditorTestCase):
         harness.screenshot(self.display, self.shot_path("box"), harness.geometry(self.display, box))
         self.close_box(box)
         self.assertTrue(harness.is_viewable(self.display, editor))
-        self.assertEqual(self.editor_capture(BACKGROUND).data, preview.data)
+        harness.wait_until(lambda: self.editor_capture(BACKGROUND).data == preview.data, 5,
+                           message="the preview changed")
         self.click(OK)
         self.wait_editor_gone()
         self.assertEqual(self.files()[1], self.files_before[1])
