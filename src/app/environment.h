@@ -8,6 +8,7 @@
 
 namespace editor {
 class ColorChooser;
+class PictureChooser;
 }
 namespace mdlClock {
 class TimeSource;
@@ -23,6 +24,7 @@ struct Environment {
     mdlClock::TimeSource* timeSource;        // the wall clock and the time text the face shows
     std::function<bool()> anotherInstanceRunning = [] { return false; };
     editor::ColorChooser* colorChooser = nullptr;  // the style editor's colour pick; null: the colour dialog
+    editor::PictureChooser* pictureChooser = nullptr;  // its picture file; null: the file dialog
     // The program's own message boxes, modal.
     std::function<void(toolkit::MessageIcon, const QString&)> showMessage = toolkit::showMessage;
     // Told once, modeless, where nothing to dock into came within waitingNoticeMs of the start;

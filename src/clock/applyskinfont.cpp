@@ -1,5 +1,7 @@
 #include "clock/applyskinfont.h"
 
+#include "editor/fontlistorder.h"
+#include "skin/familymatch.h"
 #include "skin/skinstore.h"
 #include "toolkit/colorvalue.h"
 #include "toolkit/picturebox.h"
@@ -11,7 +13,7 @@ void ApplySkinFont(toolkit::PictureBox& face)
     QFont font = face.font();
     const QString name = gSkinFont.trimmedName();
     if (!name.isEmpty() && !name.startsWith(QChar(u'\0')))
-        font.setFamily(name);
+        font.setFamily(skin::familyForRecordName(name, editor::screenFontFamilies()));
     if (gSkinFont.Size >= 1)
         font.setPointSizeF(std::min<double>(gSkinFont.Size, kMaxFontPoints));
     if (const std::optional<QColor> color = toolkit::resolveColor(std::uint32_t(gSkinFont.Color)))

@@ -6,7 +6,8 @@ class PictureBox;
 
 namespace mdlClock {
 
-// Carries gSkinFont onto the face: font name (trimmed), size, colour, bold, italic. A name
+// Carries gSkinFont onto the face: font name (trimmed, and the installed family it was cut
+// from where the record could not hold it whole), size, colour, bold, italic. A name
 // that is empty, a size below 1 or a colour we cannot resolve leaves that property as it
 // was, so that a damaged record still gives a readable face.
 void ApplySkinFont(toolkit::PictureBox& face);

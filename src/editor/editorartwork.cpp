@@ -1,30 +1,31 @@
 #include "editor/editorartwork.h"
 
-#include "toolkit/applicationonce.h"
+#include "toolkit/artworkscale.h"
 
 namespace editor {
 
 namespace {
 
-EditorArtwork makeArtwork()
+EditorArtwork makeArtwork(double scale)
 {
     EditorArtwork artwork;
     artwork.windowIcon.addFile(QStringLiteral(":/editor/images/editor16.png"), QSize(16, 16));
     artwork.windowIcon.addFile(QStringLiteral(":/editor/images/editor32.png"), QSize(32, 32));
-    artwork.redArrow = QCursor(QPixmap(QStringLiteral(":/editor/images/redarrow.png")), 0, 0);
-    artwork.upArrow = QImage(QStringLiteral(":/editor/images/up.png"));
-    artwork.downArrow = QImage(QStringLiteral(":/editor/images/down.png"));
-    artwork.cancelButton = QPixmap(QStringLiteral(":/editor/images/button_cancel.png"));
-    artwork.applyButton = QPixmap(QStringLiteral(":/editor/images/button_apply.png"));
-    artwork.okButton = QPixmap(QStringLiteral(":/editor/images/button_ok.png"));
+    // The hot spot is in the cursor's own pixels of 96 dpi: the tip, (0, 0), at every scale.
+    artwork.redArrow = QCursor(toolkit::artworkPixmap(QStringLiteral(":/editor/images/redarrow.png"), scale), 0, 0);
+    artwork.upArrow = toolkit::artworkImage(QStringLiteral(":/editor/images/up.png"), scale);
+    artwork.downArrow = toolkit::artworkImage(QStringLiteral(":/editor/images/down.png"), scale);
+    artwork.cancelButton = toolkit::artworkPixmap(QStringLiteral(":/editor/images/button_cancel.png"), scale);
+    artwork.applyButton = toolkit::artworkPixmap(QStringLiteral(":/editor/images/button_apply.png"), scale);
+    artwork.okButton = toolkit::artworkPixmap(QStringLiteral(":/editor/images/button_ok.png"), scale);
     return artwork;
 }
 
 } // namespace
 
-const EditorArtwork& editorArtwork()
+const EditorArtwork& editorArtwork(double screenScale)
 {
-    return toolkit::madeOncePerApplication(makeArtwork);
+    return toolkit::artworkForScale(screenScale, makeArtwork);
 }
 
 } // namespace editor

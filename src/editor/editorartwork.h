@@ -18,7 +18,9 @@ struct EditorArtwork {
     QPixmap okButton;
 };
 
-// The artwork, made once per process and shared by every opening of the editor.
-const EditorArtwork& editorArtwork();
+// The artwork of the set for a screen of this scale (1, 1.5 or 2 times the pixels of 96 dpi,
+// toolkit::artworkScale), each set made once per process and shared by every opening of the
+// editor. The window icon is the same in every set.
+const EditorArtwork& editorArtwork(double screenScale);
 
 } // namespace editor

@@ -7,17 +7,20 @@
 #include "editor/checkvalue.h"
 #include "editor/commitreading.h"
 #include "editor/dialogcolorchooser.h"
+#include "editor/dialogpicturechooser.h"
 #include "editor/editorartwork.h"
 #include "editor/fontlistorder.h"
 #include "editor/numberreading.h"
 #include "editor/sizerule.h"
 #include "platform/nativewindows.h"
+#include "skin/familymatch.h"
 #include "skin/skinfiles.h"
 #include "skin/skinstore.h"
 #include "toolkit/colorvalue.h"
 #include "toolkit/failure.h"
 #include "toolkit/imagebutton.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/screens.h"
 #include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
@@ -27,7 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -37,13 +41,11 @@ constexpr double kCheckBoxFontPoints = 8.25;
 } // namespace
 
 FrmSkins::FrmSkins(Session& session)
-    : QWidget(nullptr,
-          Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-              | Qt::WindowCloseButtonHint)
+    : QWidget(toolkit::dialogOwner(), toolkit::fixedDialogFlags())
     , m_session(session)
 {
     setWindowTitle(QStringLiteral("Редактор стилей"));
-    setWindowIcon(editor::editorArtwork().windowIcon);
+    setWindowIcon(editor::editorArtwork(toolkit::scaleOf(screen())).windowIcon);
     setFixedSize(toolkit::twipsToPixels(5175), toolkit::twipsToPixels(3360));
     toolkit::keepOffTaskbar(*this);
 
@@ -100,6 +102,16 @@ void FrmSkins::createColorAndBackground()
     m_picBackground->setBordered(true);
     m_picBackground->setBackColor(palette().color(QPalette::Button));
     m_picBackground->setPicture(skin::builtInFacePicture());
+    // The caption and the preview choose the picture: a click a file, the menu also the
+    // built-in picture.
+    for (QWidget* chooser : { static_cast<QWidget*>(m_Label3), static_cast<QWidget*>(m_picBackground) }) {
+        chooser->setCursor(editor::editorArtwork(toolkit::scaleOf(screen())).redArrow);
+        chooser->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(chooser, &QWidget::customContextMenuRequested, this,
+            [this, chooser](const QPoint& at) { picBackground_Menu(chooser->mapToGlobal(at)); });
+    }
+    m_Label3->installEventFilter(this);
+    connect(m_picBackground, &toolkit::PictureBox::clicked, this, &FrmSkins::picBackground_Click);
 }
 
 void FrmSkins::createCheckBoxes()
@@ -134,11 +146,8 @@ void FrmSkins::createSizeControls()
     connect(m_txtSize, &QLineEdit::textChanged, this, &FrmSkins::txtSize_Change);
     // Enter and leaving the box finish the typing.
     connect(m_txtSize, &QLineEdit::editingFinished, this, &FrmSkins::finishSizeTyping);
-
-    m_sizeTypingPause = new QTimer(this);
-    m_sizeTypingPause->setSingleShot(true);
-    m_sizeTypingPause->setInterval(editor::kSizeTypingPause);
-    connect(m_sizeTypingPause, &QTimer::timeout, this, &FrmSkins::sizeRule);
+    // Up and Down step as the arrows do.
+    m_txtSize->installEventFilter(this);
 
     m_txtSample = new QLineEdit(QStringLiteral("10:02:05"), this);
     m_txtSample->setObjectName(QStringLiteral("txtSample"));
@@ -147,7 +156,7 @@ void FrmSkins::createSizeControls()
 
 void FrmSkins::createArrows()
 {
-    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const editor::EditorArtwork& artwork = editor::editorArtwork(toolkit::scaleOf(screen()));
     const auto createArrow = [this, &artwork](const QImage& picture, const QRect& geometry) {
         auto* arrow = new toolkit::PictureBox(this);
         arrow->setGeometry(geometry);
@@ -167,7 +176,7 @@ void FrmSkins::createArrows()
 
 void FrmSkins::createButtons()
 {
-    const editor::EditorArtwork& artwork = editor::editorArtwork();
+    const editor::EditorArtwork& artwork = editor::editorArtwork(toolkit::scaleOf(screen()));
     const auto createButton = [this, &artwork](const QPixmap& picture, const QRect& geometry) {
         auto* button = new toolkit::ImageButton(picture, this);
         button->setGeometry(geometry);
@@ -185,12 +194,17 @@ void FrmSkins::createButtons()
 void FrmSkins::load()
 {
     fillFontList();
-    setLstFontsText(gSkinFont.trimmedName());
+    QStringList entries;
+    for (int row = 0; row < m_lstFonts->count(); ++row)
+        entries << m_lstFonts->item(row)->text();
+    setLstFontsText(skin::familyForRecordName(gSkinFont.trimmedName(), entries));
     setPicColorBackColor(gSkinFont.Color);
     writeSizeText(editor::wholeNumberText(gSkinFont.Size));
     m_chkItalic->setCheckState(editor::checkStateForValue(editor::checkValueForBoolean(gSkinFont.Italic)));
     m_chkBold->setCheckState(editor::checkStateForValue(editor::checkValueForBoolean(gSkinFont.Bold)));
     if (const toolkit::PictureBox* clockFace = face()) {
+        // The picture the face shows is the one a commit puts back, unless another is chosen.
+        m_picBackground->setPicture(clockFace->picture());
         const QString faceFontName = clockFace->font().family();
         setSampleFont([&faceFontName](QFont& font) { font.setFamily(faceFontName); });
     }
@@ -286,22 +300,28 @@ void FrmSkins::chkItalic_Click()
 
 void FrmSkins::txtSize_Change()
 {
-    // What the user types is read once the typing is finished: "10" typed key by key is
-    // never "1". What the editor writes itself (the stored size, an arrow's step, the rule's
-    // own "8") is finished already.
+    // What the user types into the box is not rewritten before the typing is finished: "10"
+    // typed key by key, however slowly, is never "1" made "8". The sample follows a size it
+    // can take at once. What the editor writes itself (the stored size, an arrow's step, the
+    // rule's own "8") is finished already.
     if (m_txtSize->isModified()) {
-        m_sizeTypingPause->start();
+        m_sizeTyped = true;
+        const editor::SizeRuleStep step = editor::sizeRuleStep(m_txtSize->text(), numberLocale());
+        if (step.kind == editor::SizeRuleStep::Kind::SetSampleSize) {
+            const double points = step.points;
+            setSampleFont([points](QFont& font) { font.setPointSizeF(points); });
+        }
         return;
     }
-    m_sizeTypingPause->stop();
+    m_sizeTyped = false;
     sizeRule();
 }
 
 void FrmSkins::finishSizeTyping()
 {
-    if (!m_sizeTypingPause->isActive())
+    if (!m_sizeTyped)
         return;
-    m_sizeTypingPause->stop();
+    m_sizeTyped = false;
     sizeRule();
 }
 
@@ -341,22 +361,45 @@ void FrmSkins::arrow_MouseDown(toolkit::PictureBox& arrow)
 
 bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_Label3 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && m_Label3->rect().contains(release->position().toPoint()))
+            picBackground_Click();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == m_txtSize && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Up) {
+                picUp_Click();
+                return true;
+            }
+            if (key->key() == Qt::Key_Down) {
+                picDown_Click();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     toolkit::PictureBox* arrow = watched == m_picUp ? m_picUp : watched == m_picDown ? m_picDown : nullptr;
     if (arrow == nullptr)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        m_pressedArrow = arrow;
         arrow_MouseDown(*arrow);
         break;
     case QEvent::MouseButtonDblClick:
-        // The second press of a double-click: no keystroke, and its release is no second step.
-        m_doubleClickedArrow = arrow;
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (m_doubleClickedArrow == arrow) {
-            m_doubleClickedArrow = nullptr;
-            return true;
+        // The second press of a double-click is a press like any other, and its release a
+        // click: clicks in quick succession each step. Some systems deliver it after a press
+        // event of its own, which has typed the key already.
+        if (m_pressedArrow != arrow) {
+            m_pressedArrow = arrow;
+            arrow_MouseDown(*arrow);
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pressedArrow = nullptr;
         break;
     default:
         break;
@@ -364,27 +407,81 @@ bool FrmSkins::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmSkins::picColor_Click()
+namespace {
+
+// The chooser the environment gives, else the editor's own dialog, made at its first use.
+template <class Dialog, class Chooser>
+Chooser& chooserOf(Chooser* given, std::unique_ptr<Chooser>& own)
 {
-    editor::ColorChooser* chooser = m_session.env().colorChooser;
-    if (chooser == nullptr) {
-        if (!m_ownColorChooser)
-            m_ownColorChooser = std::make_unique<editor::DialogColorChooser>();
-        chooser = m_ownColorChooser.get();
-    }
-    const std::optional<std::uint32_t> color = chooser->chooseColor(this);
-    // Some window managers give the focus back to no window once the dialog has gone.
+    if (given != nullptr)
+        return *given;
+    if (!own)
+        own = std::make_unique<Dialog>();
+    return *own;
+}
+
+} // namespace
+
+void FrmSkins::activateAfterDialog()
+{
+    // Some window managers give the focus back to no window once a dialog has gone.
     raise();
     activateWindow();
+}
+
+void FrmSkins::picColor_Click()
+{
+    const std::optional<std::uint32_t> color
+        = chooserOf<editor::DialogColorChooser>(m_session.env().colorChooser, m_ownColorChooser).chooseColor(this);
+    activateAfterDialog();
     if (color)
         setPicColorBackColor(std::int32_t(*color));
 }
 
+void FrmSkins::picBackground_Click()
+{
+    const std::optional<QString> path
+        = chooserOf<editor::DialogPictureChooser>(m_session.env().pictureChooser, m_ownPictureChooser).choosePicture(this);
+    activateAfterDialog();
+    if (!path)
+        return;
+    // Read as the start-up reads Data\Skinpic.pic, with its limits; a file it refuses gets the
+    // start-up's message, and the preview keeps its picture.
+    try {
+        m_picBackground->setPicture(skin::readPictureFile(*path));
+    } catch (const toolkit::AppError& error) {
+        m_session.env().showMessage(toolkit::MessageIcon::Critical, error.message());
+    }
+}
+
+void FrmSkins::picBackground_Menu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    const QAction* file = menu.addAction(QStringLiteral("Рисунок из файла…"));
+    const QAction* builtIn = menu.addAction(QStringLiteral("Встроенный рисунок"));
+    // Acted on once the menu has gone, so that the file dialog does not open under it.
+    const QAction* chosen = menu.exec(globalPos);
+    if (chosen == file)
+        picBackground_Click();
+    else if (chosen == builtIn)
+        chooseBuiltInPicture();
+}
+
+void FrmSkins::chooseBuiltInPicture()
+{
+    m_picBackground->setPicture(skin::builtInFacePicture());
+}
+
 void FrmSkins::imgApply_Click()
+{
+    commit();
+}
+
+bool FrmSkins::commit()
 {
     toolkit::PictureBox* clockFace = face();
     if (clockFace == nullptr)
-        return; // the clock window is loaded first and never unloaded
+        return false; // the clock window is loaded first and never unloaded
     finishSizeTyping();
     const QList<QListWidgetItem*> selected = m_lstFonts->selectedItems();
     editor::CommitChoices choices;
@@ -398,7 +495,7 @@ void FrmSkins::imgApply_Click()
     const editor::CommitReading reading = editor::readCommit(choices, numberLocale());
     if (!reading.record) {
         m_session.env().showMessage(toolkit::MessageIcon::Critical, reading.refusal);
-        return;
+        return false;
     }
     gSkinFont = *reading.record;
     clockFace->setPicture(m_picBackground->picture());
@@ -408,12 +505,14 @@ void FrmSkins::imgApply_Click()
     } catch (const toolkit::AppError& error) {
         toolkit::reportAndExit(error);
     }
+    return true;
 }
 
 void FrmSkins::imgOk_Click()
 {
-    imgApply_Click();
-    unloadSelf();
+    // A refused commit keeps the editor open with the choices, so that they can be mended.
+    if (commit())
+        unloadSelf();
 }
 
 void FrmSkins::Image1_Click()

@@ -12,7 +12,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTimer;
 class Session;
 namespace toolkit {
 class PictureBox;
@@ -20,6 +19,7 @@ class PictureBox;
 
 namespace editor {
 class ColorChooser;
+class PictureChooser;
 }
 namespace toolkit {
 class ImageButton;
@@ -50,8 +50,9 @@ public:
     QLineEdit& txtSize() const { return *m_txtSize; }
     toolkit::PictureBox& picUp() const { return *m_picUp; }
     toolkit::PictureBox& picDown() const { return *m_picDown; }
-    // Runs out when the typing in the size box pauses; the size rule then reads the box.
-    QTimer& sizeTypingPause() const { return *m_sizeTypingPause; }
+    // Whether text typed into the size box waits for the size rule: until Enter, leaving the
+    // box, an arrow, Apply or OK.
+    bool sizeTypingPending() const { return m_sizeTyped; }
     QLineEdit& txtSample() const { return *m_txtSample; }
     toolkit::ImageButton& Image1() const { return *m_Image1; }
     toolkit::ImageButton& imgApply() const { return *m_imgApply; }
@@ -105,14 +106,23 @@ private:
     void picUp_Click();
     void picDown_Click();
     void arrow_MouseDown(toolkit::PictureBox& arrow);
+    void activateAfterDialog();
     void picColor_Click();
+    // A picture file for the preview, which a commit puts on the face.
+    void picBackground_Click();
+    // The menu of the caption and the preview: a file, or the built-in picture.
+    void picBackground_Menu(const QPoint& globalPos);
+    void chooseBuiltInPicture();
     void imgApply_Click();
+    // Whether the choices reached the face and the files; a refusal has shown its message.
+    bool commit();
     void imgOk_Click();
     void Image1_Click();
     void unloadSelf();
 
     Session& m_session;
     std::unique_ptr<editor::ColorChooser> m_ownColorChooser;
+    std::unique_ptr<editor::PictureChooser> m_ownPictureChooser;
     std::int32_t m_picColorBackColor = 0;
 
     QLabel* m_Label1 = nullptr;
@@ -125,10 +135,10 @@ private:
     QCheckBox* m_chkItalic = nullptr;
     QCheckBox* m_chkBold = nullptr;
     QLineEdit* m_txtSize = nullptr;
-    QTimer* m_sizeTypingPause = nullptr;
+    bool m_sizeTyped = false;
     toolkit::PictureBox* m_picUp = nullptr;
     toolkit::PictureBox* m_picDown = nullptr;
-    toolkit::PictureBox* m_doubleClickedArrow = nullptr; // until the release of its double-click
+    toolkit::PictureBox* m_pressedArrow = nullptr; // from a press to its release
     QLineEdit* m_txtSample = nullptr;
     toolkit::ImageButton* m_Image1 = nullptr;
     toolkit::ImageButton* m_imgApply = nullptr;

@@ -5,16 +5,11 @@
 #include <QLocale>
 #include <QString>
 
-#include <chrono>
-
 namespace editor {
 
 // The smallest size the size box keeps; a smaller number is replaced by it.
 inline constexpr double kMinimumSize = 8.0;
 inline const QString kMinimumSizeText = QStringLiteral("8");
-
-// How long the typing in the size box pauses before the size rule reads what was typed.
-inline constexpr std::chrono::milliseconds kSizeTypingPause { 600 };
 
 // The sizes the sample's font takes, in points: up to the largest the face takes. Outside them
 // the sample keeps its size, so a typed size cannot make the font system hang or warn.

@@ -5,6 +5,7 @@
 #include "help/helpview.h"
 #include "toolkit/apppath.h"
 #include "toolkit/imagebutton.h"
+#include "toolkit/screens.h"
 #include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
@@ -13,20 +14,13 @@
 #include <QLabel>
 #include <QShortcut>
 
-namespace {
-
-constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
-} // namespace
-
 FrmHelp::FrmHelp(Session& session, std::unique_ptr<help::HelpBrowser> browser)
-    : QWidget(nullptr, kWindowFlags)
+    : QWidget(toolkit::dialogOwner(), toolkit::fixedDialogFlags())
     , m_session(session)
     , m_substitute(std::move(browser))
 {
     setWindowTitle(QStringLiteral("Помощь"));
-    const help::HelpArtwork& artwork = help::helpArtwork();
+    const help::HelpArtwork& artwork = help::helpArtwork(toolkit::scaleOf(screen()));
     setWindowIcon(artwork.windowIcon);
     // Only the size: the window manager chooses where the window goes.
     setFixedSize(toolkit::twipsRect(0, 0, 6960, 6390).size());

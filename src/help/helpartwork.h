@@ -13,7 +13,8 @@ struct HelpArtwork {
     QPixmap home;
 };
 
-// The artwork, made once per process and shared by every opening of the help.
-const HelpArtwork& helpArtwork();
+// The artwork of the set for a screen of this scale (toolkit::artworkScale), each set made
+// once per process and shared by every opening of the help.
+const HelpArtwork& helpArtwork(double screenScale);
 
 } // namespace help

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace help {
 namespace {
 
@@ -51,6 +53,9 @@ HelpView::HelpView(const QString& startPage, QWidget* parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HelpView::followLink);
+    // The browser adds and takes entries only at the top of the forward history, or drops it.
+    connect(this, &QTextBrowser::historyChanged, this,
+        [this] { m_cutForward = std::min(m_cutForward, qsizetype(forwardHistoryCount())); });
 }
 
 void HelpView::Navigate(const QString& path)
@@ -61,6 +66,15 @@ void HelpView::Navigate(const QString& path)
         reload();
     else
         setSource(url);
+    // A new entry of the history: nothing lies ahead of it.
+    m_cutForward = forwardHistoryCount();
+}
+
+void HelpView::forward()
+{
+    // Steps back put entries on top of the cut ones; only those are ahead.
+    if (forwardHistoryCount() > m_cutForward)
+        QTextBrowser::forward();
 }
 
 void HelpView::GoBack()

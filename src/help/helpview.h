@@ -23,6 +23,8 @@ public:
     void Navigate(const QString& path) override;
     void GoBack() override;
     void GoForward() override;
+    // Steps forward only over pages that no navigation has since cut from the history.
+    void forward() override;
 
     QVariant loadResource(int type, const QUrl& name) override;
 
@@ -43,6 +45,9 @@ private:
     QString m_helpFolder;
     qint64 m_picturePixels = 0; // decoded for the page shown
     qint64 m_styleSheetAllowance = 0; // bytes of style sheet files the page read last may load
+    // The oldest entries of the forward history, which a navigation cut off. The browser drops
+    // its forward history only on a page other than the one shown and other than the next one.
+    qsizetype m_cutForward = 0;
 };
 
 // The most a help file (a page, a picture, a style sheet) may hold, the largest picture, and

@@ -8,6 +8,7 @@
 #include "menu/menulayout.h"
 #include "menu/menuplacement.h"
 #include "menu/pointerrule.h"
+#include "toolkit/artworkscale.h"
 #include "toolkit/colorvalue.h"
 #include "toolkit/screens.h"
 #include "toolkit/twips.h"
@@ -46,7 +47,8 @@ FrmMenu::FrmMenu(Session& session)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     , m_session(session)
     , m_layout(menu::menuLayout(toolkit::screenDpi(toolkit::screenAtLogical(QCursor::pos()))))
-    , m_image1(QStringLiteral(":/menu/images/side.png"))
+    , m_image1(toolkit::artworkPixmap(QStringLiteral(":/menu/images/side.png"),
+          toolkit::scaleOf(toolkit::screenAtLogical(QCursor::pos()))))
 {
     setWindowTitle(QStringLiteral("Меню"));
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -18,7 +18,10 @@ namespace menu {
 
 QString taskTimerProgram(const QByteArray& timerFileContent)
 {
-    const QString folder = toolkit::decodeHandWrittenText(timerFileContent);
+    QString folder = toolkit::decodeHandWrittenText(timerFileContent);
+    // Text editors end a file with a line break, and a space there is as invisible.
+    while (!folder.isEmpty() && (folder.back() == u'\r' || folder.back() == u'\n' || folder.back() == u' '))
+        folder.chop(1);
     return folder + QDir::separator() + QStringLiteral("Timer.exe");
 }
 

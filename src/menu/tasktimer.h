@@ -10,9 +10,9 @@ namespace menu {
 // The longest Data\Timer.txt that is read: a folder's path, with room to spare.
 inline constexpr qsizetype kTimerFileLimit = 4096;
 
-// The task timer program inside the folder that Data\Timer.txt names: the file's text exactly
-// as read (spaces, line breaks, a trailing separator kept), then the native separator and
-// "Timer.exe" (on Windows "\Timer.exe").
+// The task timer program inside the folder that Data\Timer.txt names: the file's text as read,
+// less the line breaks (CR, LF) and spaces at its end (leading spaces and a trailing separator
+// kept), then the native separator and "Timer.exe" (on Windows "\Timer.exe").
 QString taskTimerProgram(const QByteArray& timerFileContent);
 
 // The program's path as it is started: a relative one taken from the application directory,

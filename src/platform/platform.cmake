@@ -38,6 +38,7 @@ if(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/fileerror_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/openfile_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/openfiledialog_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/processendwait_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/win/processendwait_win.h
         ${TRAYFACE_PLATFORM_DIR}/win/replacefile_win.cpp
@@ -66,7 +67,7 @@ elseif(WIN32)
         ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/display_none.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
-    target_link_libraries(trayface_platform PUBLIC user32 shell32)
+    target_link_libraries(trayface_platform PUBLIC user32 shell32 comdlg32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
     find_package(PkgConfig QUIET)

@@ -1,9 +1,11 @@
 #pragma once
 
 // What the program takes from the Windows system itself rather than from Qt: text in the
-// system's ANSI code page, and starting another program with a window show state. Declared
-// for every build, defined only by the Windows backend; callers use it under _WIN32.
+// system's ANSI code page, starting another program with a window show state, and the file
+// dialog. Declared for every build, defined only by the Windows backend; callers use it under
+// _WIN32.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +27,11 @@ std::optional<std::string> utf16ToAnsi(std::u16string_view text);
 // directory, its first window shown normally (SW_SHOWNORMAL); does not wait for it and keeps
 // no handle. Whether the system could start it.
 bool startProgramShownNormally(std::u16string_view path);
+
+// The system's modal dialog for opening one existing file, over the window `owner` (its
+// handle), showing the files that match `patterns` ("*.bmp;*.png") under `filterName` and
+// starting in `folder`. The chosen file's path; nothing when the user cancelled.
+std::optional<std::u16string> chooseFileToOpen(std::uintptr_t owner, std::u16string_view title,
+    std::u16string_view filterName, std::u16string_view patterns, std::u16string_view folder);
 
 } // namespace platform::win

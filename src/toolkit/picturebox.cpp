@@ -81,7 +81,7 @@ void PictureBox::setBordered(bool bordered)
 void PictureBox::fitToPicture()
 {
     if (m_autoSize && !m_stretched && m_pictureScale == 1 && !m_picture.isNull())
-        resize(m_picture.size());
+        resize(m_picture.deviceIndependentSize().toSize());
 }
 
 void PictureBox::cls()

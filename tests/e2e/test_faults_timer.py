@@ -79,7 +79,8 @@ class TimerFile(faultcase.FaultTestCase, faultcase.UiPaths):
             ("a Timer.exe that may not run", lambda app: self.not_executable_timer(app)),
             # The system would take the path up to the NUL: a program that is there.
             ("a NUL after a real program's path", lambda app: self.program_then_nul(app)),
-            ("a line break after the folder", lambda app: self.timer_folder_then(app, b"\n")),
+            ("a tab after the folder", lambda app: self.timer_folder_then(app, b"\t\n")),
+            ("a NUL inside the folder's name", lambda app: self.timer_folder_then(app, b"\0x\n")),
         ]
         for what, prepare in cases:
             with self.case(what):
@@ -127,7 +128,9 @@ class TimerFile(faultcase.FaultTestCase, faultcase.UiPaths):
 
     def test_a_path_with_spaces_quotes_and_shell_syntax_is_taken_literally(self):
         for what, trailing, encoding in (("as it is", "", "cp1251"), ("with a trailing separator", "/", "cp1251"),
-                                         ("in UTF-8", "", "utf-8")):
+                                         ("in UTF-8", "", "utf-8"),
+                                         # As text editors save it.
+                                         ("ending in CR LF", "\r\n", "utf-8"), ("ending in LF", "\n", "utf-8")):
             with self.case(f"spaces, quotes, ; and $(...) in the path, {what}"):
                 app = self.make_app_dir()
                 folder = app.path / AWKWARD_NAME

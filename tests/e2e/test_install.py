@@ -194,9 +194,8 @@ class InstalledCommit(test_editor.EditorTestCase):
         self.click(test_editor.OK)
         self.wait_editor_gone()
         record, picture = self.files()
-        # The commit puts the built-in face picture over the purple one the test laid there.
-        self.assertEqual(harness.parse_bmp(picture)[3],
-                         harness.parse_bmp(test_editor.FACE_PICTURE.read_bytes())[3])
+        # The commit keeps the purple picture the test laid there, saved as a BMP of its own.
+        self.assertEqual(harness.parse_bmp(picture)[3], harness.parse_bmp(self.files_before[1])[3])
         self.assertEqual(record, self.files_before[0])
         timer = self.app.data_dir / "Timer.txt"
         timer.write_bytes(b"C:\\Timer\r\n")

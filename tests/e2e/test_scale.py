@@ -2,12 +2,15 @@
 gives it at that scale: the docked window inside the clock, its backdrop the clock's own
 pixels one for one, the face picture, and the menu at the pointer in device pixels."""
 
+import subprocess
 import time
 import unittest
 
 import harness
-from clockui import FACE_BLUE, MENU_LABELS, ClockTestCase, below_the_time, dominant, scaled
+from clockui import EDITOR, EDITOR_TITLE, FACE_BLUE, MENU_LABELS, ClockTestCase, below_the_time, dominant, scaled
 from harness import Rect
+
+IMAGES = harness.REPO_ROOT / "src"
 
 MENU_SIZE = (146, 177)     # at 96 dpi
 GAP_TO_POINTER = 20        # at 96 dpi
@@ -60,7 +63,58 @@ class ScaledClock:
                                               FACE_BLUE, 40))
 
 
+def picture(path) -> tuple:
+    """(width, height, RGBA bytes) of a PNG file, as ImageMagick decodes it."""
+    size = subprocess.run(["identify", "-format", "%w %h", str(path)], check=True, capture_output=True,
+                          text=True).stdout.split()
+    rgba = subprocess.run(["convert", str(path), "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    return int(size[0]), int(size[1]), rgba
+
+
+def scaled_name(relative: str, scale: float) -> str:
+    return relative.replace(".png", "@1.5x.png" if scale == 1.5 else "@2x.png")
+
+
 class AtScale(ScaledClock):
+    def assert_drawn_from(self, shot: harness.Capture, at: tuple, relative: str, margin: int = 0):
+        """The screen shows the picture drawn for the scale pixel for pixel at `at` (its opaque
+        pixels, `margin` in from its edges), not its 1x picture enlarged."""
+        width, height, rgba = picture(IMAGES / scaled_name(relative, self.scale))
+        def mismatches(width, height, rgba):
+            bad = 0
+            for y in range(margin, min(height, shot.height - at[1]) - margin):
+                for x in range(margin, min(width, shot.width - at[0]) - margin):
+                    offset = 4 * (y * width + x)
+                    if rgba[offset + 3] == 255 and shot.pixel(at[0] + x, at[1] + y) != tuple(rgba[offset:offset + 3]):
+                        bad += 1
+            return bad
+        self.assertEqual(mismatches(width, height, rgba), 0, relative)
+        # The 1x picture enlarged to the same size differs: the check can tell the two apart.
+        enlarged = subprocess.run(["convert", str(IMAGES / relative), "-filter", "Triangle", "-resize",
+                                   f"{width}x{height}!", "-depth", "8", "rgba:-"], check=True,
+                                  capture_output=True).stdout
+        self.assertGreater(mismatches(width, height, enlarged), width * height // 20, relative)
+
+    def test_the_editors_buttons_arrows_and_the_menus_side_picture_are_drawn_for_the_scale(self):
+        menu = self.open_menu()
+        where = harness.geometry(self.display, menu)
+        # The menu's outline runs over the picture's edge.
+        self.assert_drawn_from(harness.capture(self.display, where), (0, 0), "menu/images/side.png", margin=3)
+        self.choose(menu, EDITOR)
+        editor = harness.wait_for_window(self.display, timeout=10, name=EDITOR_TITLE, visible_only=True)
+        origin = harness.geometry(self.display, editor)
+        time.sleep(0.5)
+        shot = harness.capture(self.display, origin)
+        shot.save_png(self.shot_path("editor"))
+        # Places in twips, 15 to a pixel at 96 dpi, rounded to whole pixels before the scale.
+        place = lambda left, top: (scaled(int(left / 15 + 0.5), self.scale), scaled(int(top / 15 + 0.5), self.scale))
+        for relative, left, top in (("editor/images/button_ok.png", 3960, 2880),
+                                    ("editor/images/button_cancel.png", 1440, 2880),
+                                    ("editor/images/up.png", 3325, 2400)):
+            with self.subTest(relative):
+                self.assert_drawn_from(shot, place(left, top), relative)
+        self.assert_running()
+
     def test_the_menu_opens_above_the_pointer_and_its_strip_holds_one_device_pixel_right_of_it(self):
         x, y = self.face_point
         menu = self.open_menu()

@@ -10,7 +10,7 @@ import unittest
 from pathlib import Path
 
 import harness
-from clockui import EDITOR, EDITOR_TITLE, HELP, HELP_TITLE, ClockTestCase
+from clockui import ABOUT, BOX_TITLE, EDITOR, EDITOR_TITLE, HELP, HELP_TITLE, ClockTestCase
 from test_editor import COLOUR_SWATCH
 
 # _MOTIF_WM_HINTS: flags, functions, decorations.
@@ -99,6 +99,27 @@ class UnderOpenbox(ClockTestCase):
         harness.key(self.display, "Escape")
         harness.wait_until(lambda: not harness.is_viewable(self.display, editor), 5,
                            message="Esc did not close the editor")
+        self.assert_running()
+
+    def test_the_about_box_has_a_close_box_only_and_room_for_its_title(self):
+        self.choose(self.open_menu(), ABOUT)
+        box = harness.wait_for_window(self.display, timeout=10, name=BOX_TITLE, visible_only=True)
+        flags, functions, decorations = (int(value, 16) for value in
+                                         self.property(box, "_MOTIF_WM_HINTS").split(", ")[:3])
+        self.assertEqual(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), 0)
+        self.assertEqual(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE), 0)
+        self.assertNotIn("MAXIMIZE", self.property(box, "_NET_WM_ALLOWED_ACTIONS"))
+        # openbox's frame: its title bar is the strip above the box. The title "Часы" stands in
+        # its middle third, where a title cut for want of room would be "..." alone.
+        frame = harness.geometry(self.display, harness.parent(self.display, box))
+        inner = harness.geometry(self.display, box)
+        bar = harness.capture(self.display, harness.Rect(frame.x + frame.width // 3, frame.y,
+                                                         frame.width // 3, inner.y - frame.y))
+        harness.screenshot(self.display, self.shot_path("about"), frame)
+        bright = sum(count for colour, count in bar.colours().items() if min(colour) > 200)
+        self.assertGreater(bright, 30, "the title bar shows no whole title")
+        harness.key(self.display, "Return")
+        harness.wait_until(lambda: not harness.is_viewable(self.display, box), 5, message="the box stayed")
         self.assert_running()
 
 

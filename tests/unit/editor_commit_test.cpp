@@ -1,5 +1,6 @@
 #include "editor/commitreading.h"
 #include "toolkit/colorvalue.h"
+#include "toolkit/failure.h"
 #include "toolkit/imagebutton.h"
 
 #include "doubleclick.h"
@@ -13,6 +14,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -108,8 +112,9 @@ TEST_F(EditorCommitTest, ApplyStoresEachFieldFromItsControl)
         EXPECT_EQ(bytes.mid(26, 2), expected.Bold != 0 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
         EXPECT_EQ(bytes.mid(28, 2), expected.Italic != 0 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
 
-        // The face asks for the stored (possibly cut) name and takes the rest of the style.
-        EXPECT_EQ(face().font().family(), expected.trimmedName());
+        // The face asks for the family the stored (possibly cut) name stands for and takes the
+        // rest of the style.
+        EXPECT_EQ(face().font().family(), name);
         EXPECT_EQ(face().font().pointSizeF(), double(c.size));
         EXPECT_EQ(face().font().bold(), expected.Bold != 0);
         EXPECT_EQ(face().font().italic(), expected.Italic != 0);
@@ -174,7 +179,7 @@ TEST_F(EditorCommitTest, ADoubleClickOnApplyOrOkCommitsOnce)
     EXPECT_TRUE(editorLoaded());
     testmouse::doubleClick(&form.imgOk());
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_FALSE(editorLoaded());
+    EXPECT_TRUE(editorLoaded()); // a refused OK keeps the editor open
 }
 
 TEST_F(EditorCommitTest, ADoubleClickOnCancelClosesTheEditorOnce)
@@ -187,18 +192,34 @@ TEST_F(EditorCommitTest, ADoubleClickOnCancelClosesTheEditorOnce)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(EditorCommitTest, WithoutASelectionOkShowsTheMessageStoresNothingAndCloses)
+TEST_F(EditorCommitTest, WithoutASelectionOkShowsTheMessageStoresNothingAndKeepsTheChoices)
 {
     SkinFont record = skin::decodeRecord(recordBytes());
     record.setName(QStringLiteral("Нет такого шрифта"));
     storeRecord(record, kTail);
     FrmSkins& form = openEditor();
+    form.txtSize().setText(QStringLiteral("13"));
+    form.chkBold().setCheckState(Qt::Checked);
+    colors.answers = { 0x00010203u };
+    click(form.picColor());
     const Snapshot before = snapshot();
     click(form.imgOk());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.front().second, editor::kNoFontMessage);
     EXPECT_TRUE(snapshot() == before);
+    ASSERT_TRUE(editorLoaded());
+    EXPECT_EQ(session->frmSkins.get(), &form);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("13"));
+    EXPECT_EQ(form.chkBold().checkState(), Qt::Checked);
+    EXPECT_EQ(form.picColorBackColor(), 0x00010203);
+
+    // Mended, OK commits and closes.
+    selectFont(form, installedFont());
+    click(form.imgOk());
+    EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(gSkinFont.Size, 13);
+    EXPECT_EQ(gSkinFont.Color, 0x00010203);
 }
 
 TEST_F(EditorCommitTest, OkCommitsAndCloses)
@@ -217,7 +238,7 @@ TEST_F(EditorCommitTest, ACommitReachesTheFaceOnEveryTaskbarAtOnce)
     native.monitors = { { 1024, 0, 2048, 768 } };
     native.addTaskbar({ 964, 738, 1024, 768 });
     native.addSecondaryBar({ 1024, 720, 2048, 768 });
-    // A saved picture of another colour: the commit puts the built-in one on every face.
+    // A saved picture of another colour: the commit keeps it on every face.
     QImage red(38, 17, QImage::Format_RGB32);
     red.fill(Qt::red);
     skin::writePictureFile(dir.file(QStringLiteral("Data/Skinpic.pic")), red);
@@ -237,8 +258,7 @@ TEST_F(EditorCommitTest, ACommitReachesTheFaceOnEveryTaskbarAtOnce)
         EXPECT_EQ(face->picScr().font().pointSizeF(), 12.0);
         EXPECT_TRUE(face->picScr().font().bold());
         EXPECT_EQ(face->picScr().foreColor(), QColor(0x99, 0x66, 0x33));
-        EXPECT_EQ(face->picScr().picture().convertToFormat(QImage::Format_RGB32),
-            skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(face->picScr().picture().convertToFormat(QImage::Format_RGB32), red);
     }
     // Printed in it at the event loop's next turn, not at the next minute.
     QCoreApplication::processEvents();
@@ -281,10 +301,12 @@ TEST_F(EditorCommitTest, ASizeTheRecordCannotHoldCommitsNothing)
         EXPECT_EQ(face().size(), QSize(50, 20));
         EXPECT_TRUE(editorLoaded());
 
-        click(form.imgOk()); // the same message, and the editor closes
+        click(form.imgOk()); // the same message, and the editor stays open with the text
         EXPECT_EQ(messages.size(), 2u);
         EXPECT_TRUE(snapshot() == before);
-        EXPECT_FALSE(editorLoaded());
+        EXPECT_TRUE(editorLoaded());
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(size));
+        click(form.Image1());
     }
 }
 
@@ -296,16 +318,17 @@ TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
         int backspaces;     // pressed first, at the end of the text
         const char* typed;  // then typed
         const char* typedText;
+        double sampleWhileTyped; // 0: the sample keeps the size it had
         const char* appliedText;
         std::int16_t stored;
     } cases[] = {
-        { "10 typed", "", 0, "10", "10", "10", 10 },
-        { "100 typed", "", 0, "100", "100", "100", 100 },
-        { "7.9 typed", "", 0, "7.9", "7.9", "8", 8 },
-        { "12 backspaced and its 2 typed again", "12", 1, "2", "12", "12", 12 },
-        { "125 backspaced to 12", "125", 1, "", "12", "12", 12 },
-        { "12 backspaced to 1", "12", 1, "", "1", "8", 8 },
-        { "12 emptied and 14 typed", "12", 2, "14", "14", "14", 14 },
+        { "10 typed", "", 0, "10", "10", 10, "10", 10 },
+        { "100 typed", "", 0, "100", "100", 100, "100", 100 },
+        { "7.9 typed", "", 0, "7.9", "7.9", 0, "8", 8 },
+        { "12 backspaced and its 2 typed again", "12", 1, "2", "12", 12, "12", 12 },
+        { "125 backspaced to 12", "125", 1, "", "12", 12, "12", 12 },
+        { "12 backspaced to 1", "12", 1, "", "1", 0, "8", 8 },
+        { "12 emptied and 14 typed", "12", 2, "14", "14", 14, "14", 14 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,10 +338,10 @@ TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
         for (int i = 0; i < c.backspaces; ++i)
             QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
         QTest::keyClicks(&form.txtSize(), QString::fromUtf8(c.typed));
-        // Nothing is read while the typing goes on.
+        // Nothing is rewritten while the typing goes on; the sample follows a size it takes.
         EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.typedText));
-        EXPECT_EQ(form.txtSample().font().pointSizeF(), sampleBefore);
-        EXPECT_TRUE(form.sizeTypingPause().isActive());
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), c.sampleWhileTyped != 0 ? c.sampleWhileTyped : sampleBefore);
+        EXPECT_TRUE(form.sizeTypingPending());
 
         click(form.imgApply());
         EXPECT_TRUE(messages.empty());
@@ -326,7 +349,7 @@ TEST_F(EditorCommitTest, ApplyStoresTheSizeAsTypedKeyByKey)
         EXPECT_EQ(form.txtSample().font().pointSizeF(), double(c.stored));
         EXPECT_EQ(gSkinFont.Size, c.stored);
         EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, c.stored);
-        EXPECT_FALSE(form.sizeTypingPause().isActive());
+        EXPECT_FALSE(form.sizeTypingPending());
         click(form.Image1());
     }
 }
@@ -341,24 +364,174 @@ TEST_F(EditorCommitTest, OkReadsTheTypedSizeBeforeItCloses)
     EXPECT_EQ(skin::decodeRecord(recordBytes()).Size, 13);
 }
 
-TEST_F(EditorCommitTest, ACustomFacePictureIsReplacedByTheBuiltInOne)
+TEST_F(EditorCommitTest, TheUsersOwnPictureSurvivesApplyAndOk)
 {
-    QImage custom(50, 20, QImage::Format_ARGB32);
+    // A 60 x 22 PNG of the user's, its pixels all different, so that any shift or scaling shows.
+    QImage custom(60, 22, QImage::Format_RGB32);
+    for (int y = 0; y < custom.height(); ++y)
+        for (int x = 0; x < custom.width(); ++x)
+            custom.setPixelColor(x, y, QColor(200 + x % 50, 4 * x, 10 * y));
+    ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
+    const auto pixels = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+
+    FrmSkins& form = openEditor();
+    ASSERT_EQ(face().size(), QSize(60, 22));
+    EXPECT_EQ(pixels(form.picBackground().picture()), custom); // the preview shows the face's picture
+
+    click(form.imgApply());
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(pixels(face().picture()), custom);
+    EXPECT_EQ(face().size(), QSize(60, 22));
+    const QByteArray bytes = pictureBytes();
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_TRUE(bytes.startsWith("BM")); // saved as today: a 24-bit BMP
+    EXPECT_EQ(qFromLittleEndian<std::int16_t>(bytes.constData() + 28), 24);
+    EXPECT_EQ(pixels(QImage::fromData(bytes)), custom);
+
+    click(form.imgOk());
+    EXPECT_FALSE(editorLoaded());
+    EXPECT_EQ(pixels(QImage::fromData(pictureBytes())), custom);
+
+    // And after a restart, through the editor once more.
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrmSkins& reopened = openEditor();
+    EXPECT_EQ(pixels(face().picture()), custom);
+    click(reopened.imgOk());
+    EXPECT_EQ(pixels(QImage::fromData(pictureBytes())), custom);
+}
+
+// A picture with every pixel unlike its neighbours, in the size given.
+QImage patterned(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor((seed + 7 * x) % 256, (seed + 11 * y) % 256, (seed * 3 + x * y) % 256));
+    return image;
+}
+
+TEST_F(EditorCommitTest, APictureChosenShowsAtOnceAndApplyPutsItOnTheFaceAndIntoTheFile)
+{
+    const QImage chosen = patterned(45, 19, 40);
+    const QString path = dir.file(QStringLiteral("Мои рисунки/часы.jpg.png")); // the content decides
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(chosen.save(path, "PNG"));
+    const auto pixels = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+
+    FrmSkins& form = openEditor();
+    const Snapshot before = snapshot();
+    pictures.answers = { std::nullopt }; // cancelled: nothing changes
+    click(form.picBackground());
+    EXPECT_EQ(pictures.asked, 1);
+    EXPECT_EQ(form.picBackground().picture(), face().picture());
+
+    pictures.answers = { path };
+    click(form.Label3()); // the caption chooses as the picture does
+    EXPECT_EQ(pictures.asked, 2);
+    EXPECT_EQ(pixels(form.picBackground().picture()), chosen);
+    EXPECT_TRUE(snapshot() == before) << "nothing reaches the face or the files before a commit";
+
+    click(form.imgApply());
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(pixels(face().picture()), chosen);
+    EXPECT_EQ(face().size(), QSize(45, 19));
+    const QByteArray bytes = pictureBytes();
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_EQ(pixels(QImage::fromData(bytes)), chosen);
+
+    // A restart shows it.
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    openEditor();
+    EXPECT_EQ(pixels(face().picture()), chosen);
+}
+
+TEST_F(EditorCommitTest, ABadPictureFileGivesTheStartUpsMessageAndChangesNothing)
+{
+    const QString damaged = dir.file(QStringLiteral("damaged.png"));
+    dir.write(QStringLiteral("damaged.png"), QByteArray("\x89PNG\r\n\x1a\n this is no picture"));
+    const QString text = dir.file(QStringLiteral("notes.bmp"));
+    dir.write(QStringLiteral("notes.bmp"), QByteArray("just text"));
+    const QString missing = dir.file(QStringLiteral("gone.png"));
+    // Larger decoded than the start-up takes, told by its header alone.
+    const QString huge = dir.file(QStringLiteral("huge.bmp"));
+    QByteArray header("BM", 2);
+    header += QByteArray(12, '\0');
+    QByteArray info(40, '\0');
+    qToLittleEndian<std::int32_t>(40, info.data());
+    qToLittleEndian<std::int32_t>(30000, info.data() + 4);
+    qToLittleEndian<std::int32_t>(30000, info.data() + 8);
+    qToLittleEndian<std::int16_t>(1, info.data() + 12);
+    qToLittleEndian<std::int16_t>(24, info.data() + 14);
+    qToLittleEndian<std::int32_t>(54, header.data() + 10);
+    dir.write(QStringLiteral("huge.bmp"), header + info);
+
+    FrmSkins& form = openEditor();
+    const QImage preview = form.picBackground().picture();
+    for (const QString& path : { damaged, text, missing, huge }) {
+        SCOPED_TRACE(qPrintable(path));
+        messages.clear();
+        // The message the start-up gives for this file as Skinpic.pic.
+        QString expected;
+        try {
+            skin::readPictureFile(path);
+        } catch (const toolkit::AppError& error) {
+            expected = error.message();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        const Snapshot before = snapshot();
+        pictures.answers = { path };
+        click(form.picBackground());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().first, toolkit::MessageIcon::Critical);
+        EXPECT_EQ(messages.front().second, expected);
+        EXPECT_EQ(form.picBackground().picture(), preview);
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_TRUE(editorLoaded());
+    }
+}
+
+TEST_F(EditorCommitTest, TheMenuOfThePreviewGivesTheBuiltInPictureBack)
+{
+    QImage custom(50, 20, QImage::Format_RGB32);
     custom.fill(QColor(10, 200, 30));
     ASSERT_TRUE(custom.save(dir.file(QStringLiteral("Data/Skinpic.pic")), "PNG"));
     FrmSkins& form = openEditor();
     ASSERT_EQ(face().size(), QSize(50, 20));
 
-    click(form.imgApply());
+    // Picks the menu's entry with this text once the menu shows.
+    const auto pickFromMenu = [](QWidget& control, const QString& entry) {
+        QTimer::singleShot(0, [entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == entry) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+            FAIL() << "no entry " << entry.toStdString();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), control.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&control, &event);
+    };
+    pickFromMenu(form.picBackground(), QStringLiteral("Встроенный рисунок"));
+    EXPECT_EQ(form.picBackground().picture(), skin::builtInFacePicture());
+    EXPECT_EQ(face().size(), QSize(50, 20)); // until a commit
+    EXPECT_EQ(pictures.asked, 0);
+
+    pictures.answers = { std::nullopt };
+    pickFromMenu(form.Label3(), QStringLiteral("Рисунок из файла…"));
+    EXPECT_EQ(pictures.asked, 1);
+    EXPECT_EQ(form.picBackground().picture(), skin::builtInFacePicture());
+
+    click(form.imgOk());
     EXPECT_EQ(face().picture(), skin::builtInFacePicture());
     EXPECT_EQ(face().size(), QSize(38, 17));
-    const QByteArray bytes = pictureBytes();
-    ASSERT_GE(bytes.size(), 54);
-    EXPECT_TRUE(bytes.startsWith("BM"));
-    EXPECT_EQ(qFromLittleEndian<std::int32_t>(bytes.constData() + 18), 38);
-    EXPECT_EQ(qFromLittleEndian<std::int32_t>(bytes.constData() + 22), 17);
-    EXPECT_EQ(qFromLittleEndian<std::int16_t>(bytes.constData() + 28), 24);
-    EXPECT_EQ(QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(QImage::fromData(pictureBytes()).convertToFormat(QImage::Format_RGB32),
         skin::builtInFacePicture().convertToFormat(QImage::Format_RGB32));
 }
 

@@ -4,6 +4,7 @@
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
 #include "editor/colorchooser.h"
+#include "editor/picturechooser.h"
 #include "editor/fontlistorder.h"
 #include "editor/frmskins.h"
 #include "skin/skinfiles.h"
@@ -40,6 +41,23 @@ public:
 
     std::deque<std::optional<std::uint32_t>> answers;
     std::vector<QWidget*> parents;
+};
+
+// A picture chooser that answers from a queue and counts how often it was asked.
+class FakePictureChooser final : public editor::PictureChooser {
+public:
+    std::optional<QString> choosePicture(QWidget*) override
+    {
+        ++asked;
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<QString>> answers;
+    int asked = 0;
 };
 
 // An application directory with a stored style, a session on it whose message boxes are
@@ -89,6 +107,7 @@ protected:
         if (!session) {
             Environment environment { dir.path(), &native, &time };
             environment.colorChooser = colorChooser;
+            environment.pictureChooser = &pictures;
             environment.showMessage = [this](toolkit::MessageIcon icon, const QString& text) {
                 messages.emplace_back(icon, text);
             };
@@ -116,6 +135,7 @@ protected:
     FakeNativeWindows native;
     mdlClock::FixedTimeSource time { QStringLiteral("10:02:05") };
     FakeColorChooser colors;
+    FakePictureChooser pictures;
     editor::ColorChooser* colorChooser = &colors; // null: the editor's own colour dialog
     std::vector<Message> messages;
     std::unique_ptr<Session> session;

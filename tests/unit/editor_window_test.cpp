@@ -4,6 +4,7 @@
 #include "toolkit/twips.h"
 
 #include "doubleclick.h"
+#include "testfont.h"
 #include "editor_fixture.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QCollator>
 #include <QColorDialog>
 #include <QDeadlineTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,14 +195,8 @@ TEST_F(EditorTest, TheStoredNameSelectsItsEntryIgnoringCase)
 
 TEST_F(EditorTest, ANameThatMatchesNoEntrySelectsNoneAndTheSampleShowsTheFacesFont)
 {
-    QStringList names = { QStringLiteral("Нет такого шрифта") };
-    // A font whose name does not fit into the record's 20 characters, stored cut.
-    for (const QString& family : editor::screenFontFamilies()) {
-        if (family.size() > SkinFont::kNameLength) {
-            names << family;
-            break;
-        }
-    }
+    // Short, and longer than the record holds with no family that begins so.
+    const QStringList names = { QStringLiteral("Нет такого шрифта"), QStringLiteral("Шрифт, которого нигде нет вовсе") };
     for (const QString& name : names) {
         SCOPED_TRACE(qPrintable(name));
         SkinFont record = skin::decodeRecord(recordBytes());
@@ -214,6 +211,47 @@ TEST_F(EditorTest, ANameThatMatchesNoEntrySelectsNoneAndTheSampleShowsTheFacesFo
         // The rest of the style still reaches the sample.
         EXPECT_EQ(form.txtSample().font().pointSizeF(), 11.0);
         EXPECT_TRUE(form.txtSample().font().italic());
+    }
+}
+
+TEST_F(EditorTest, ALongOrForeignFamilyNameComesBackThroughACommitAndARestart)
+{
+    // Families that the record holds only in part: longer than 20 characters, one cut like
+    // another but longer, and one in letters windows-1251 lacks.
+    const QStringList families = { QStringLiteral("Segoe UI Variable Display"),
+        QStringLiteral("Segoe UI Variable Display Semibold"), QStringLiteral("Segoe UI Variable Text"),
+        QStringLiteral("Ελληνικό Τεστ") };
+    for (const QString& family : families) {
+        if (!QFontDatabase::families().contains(family)) {
+            ASSERT_GE(QFontDatabase::addApplicationFontFromData(testfont::renamed(family)), 0) << qPrintable(family);
+        }
+    }
+    const struct {
+        QString family;
+        QByteArray recordName; // the record's 20 bytes
+    } cases[] = {
+        { families[0], "Segoe UI Variable Di" },
+        { families[2], "Segoe UI Variable Te" },
+        { families[3], "???????? ????       " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.family));
+        session.reset();
+        FrmSkins& form = openEditor();
+        selectFont(form, c.family);
+        QTest::mouseClick(&form.imgOk(), Qt::LeftButton);
+        ASSERT_FALSE(editorLoaded());
+        EXPECT_EQ(recordBytes().left(SkinFont::kNameLength), c.recordName); // the layout as it was
+        EXPECT_EQ(face().font().family(), c.family);
+
+        session.reset(); // a restart
+        FrmSkins& reopened = openEditor();
+        EXPECT_EQ(face().font().family(), c.family);
+        ASSERT_NE(reopened.lstFontsListIndex(), -1);
+        EXPECT_EQ(reopened.lstFonts().item(reopened.lstFontsListIndex())->text(), c.family);
+        EXPECT_EQ(reopened.txtSample().font().family(), c.family);
+        // Drawn in that font, not in a fallback.
+        EXPECT_EQ(QFontInfo(face().font()).family(), c.family);
     }
 }
 
@@ -310,33 +348,69 @@ bool runEventsUntil(Condition condition)
     return condition();
 }
 
-TEST_F(EditorTest, TypedSizesAreReadWhenTheTypingPauses)
+TEST_F(EditorTest, ATypedSizeStaysAsTypedHoweverLongTheTypingPauses)
 {
     FrmSkins& form = openEditor();
-    QTimer& pause = form.sizeTypingPause();
-    EXPECT_EQ(pause.intervalAsDuration(), std::chrono::milliseconds(600));
-    EXPECT_TRUE(pause.isSingleShot());
-    EXPECT_FALSE(pause.isActive()); // the stored size was read at once
-
-    form.txtSize().clear();
-    QTest::keyClicks(&form.txtSize(), QStringLiteral("1"));
-    EXPECT_EQ(form.txtSize().text(), QStringLiteral("1"));
-    EXPECT_TRUE(pause.isActive());
-    QTest::keyClicks(&form.txtSize(), QStringLiteral("0"));
-    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
-    EXPECT_EQ(form.txtSample().font().pointSizeF(), 11.0);
-    // The pause shortened, so that the test need not wait for it; each key starts it again.
-    pause.setInterval(1);
-    EXPECT_TRUE(runEventsUntil([&] { return form.txtSample().font().pointSizeF() == 10.0; }));
-    EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
-
-    QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
-    QTest::keyClick(&form.txtSize(), Qt::Key_Backspace);
-    QTest::keyClicks(&form.txtSize(), QStringLiteral("7"));
-    EXPECT_TRUE(runEventsUntil([&] { return form.txtSize().text() == QStringLiteral("8"); }));
-    EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
-    EXPECT_FALSE(pause.isActive());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_FALSE(form.sizeTypingPending()); // the stored size was read at once
+    const struct {
+        const char* second;
+        const char* text;
+        double samplePoints;
+    } cases[] = { { "0", "10", 10 }, { "2", "12", 12 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        form.txtSize().setFocus(Qt::TabFocusReason);
+        form.txtSize().clear();
+        const double before = form.txtSample().font().pointSizeF();
+        QTest::keyClicks(&form.txtSize(), QStringLiteral("1"));
+        QTest::qWait(1000); // a slow typist's pause
+        EXPECT_EQ(form.txtSize().text(), QStringLiteral("1"));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), before); // no size the sample takes yet
+        EXPECT_TRUE(form.sizeTypingPending());
+        QTest::keyClicks(&form.txtSize(), QString::fromLatin1(c.second));
+        EXPECT_EQ(form.txtSize().text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(form.txtSample().font().pointSizeF(), c.samplePoints); // followed at once
+        QTest::keyClick(&form.txtSize(), Qt::Key_Return);
+        EXPECT_EQ(form.txtSize().text(), QString::fromLatin1(c.text));
+        EXPECT_FALSE(form.sizeTypingPending());
+    }
     EXPECT_EQ(gSkinFont.Size, 11);
+}
+
+TEST_F(EditorTest, UpAndDownInTheSizeBoxStepAsTheArrowsDo)
+{
+    FrmSkins& form = openEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.txtSize().setFocus(Qt::TabFocusReason);
+    const struct {
+        const char* before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    } cases[] = {
+        { "8", Qt::Key_Up, Qt::NoModifier, "9" },
+        { "13", Qt::Key_Up, Qt::NoModifier, "14" },
+        { "14", Qt::Key_Up, Qt::NoModifier, "14" },
+        { "20", Qt::Key_Down, Qt::NoModifier, "19" },
+        { "8", Qt::Key_Down, Qt::NoModifier, "8" },
+        { "10", Qt::Key_Up, Qt::KeypadModifier, "11" },
+        { "abc", Qt::Key_Up, Qt::NoModifier, "abc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.key == Qt::Key_Up ? " up" : " down"));
+        form.txtSize().setText(QString::fromUtf8(c.before));
+        QTest::keyClick(&form.txtSize(), c.key, c.modifiers);
+        EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(QApplication::focusWidget(), &form.txtSize());
+    }
+    // Typed text is finished first: a typed 7 is 8, then 9.
+    form.txtSize().clear();
+    QTest::keyClicks(&form.txtSize(), QStringLiteral("7"));
+    QTest::keyClick(&form.txtSize(), Qt::Key_Up);
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("9"));
+    EXPECT_EQ(form.txtSample().font().pointSizeF(), 9.0);
+    EXPECT_TRUE(native.typed.empty()); // keys type no key of their own
 }
 
 TEST_F(EditorTest, EnterAndLeavingTheBoxFinishTheTyping)
@@ -361,7 +435,7 @@ TEST_F(EditorTest, EnterAndLeavingTheBoxFinishTheTyping)
         ending.finish();
         EXPECT_EQ(form.txtSize().text(), QStringLiteral("8"));
         EXPECT_EQ(form.txtSample().font().pointSizeF(), 8.0);
-        EXPECT_FALSE(form.sizeTypingPause().isActive());
+        EXPECT_FALSE(form.sizeTypingPending());
     }
 }
 
@@ -384,7 +458,7 @@ TEST_F(EditorTest, AnArrowStepsFromTheFinishedTypedSize)
         QTest::keyClicks(&form.txtSize(), QString::fromUtf8(c.typed));
         QTest::mouseClick(c.up ? &form.picUp() : &form.picDown(), Qt::LeftButton);
         EXPECT_EQ(form.txtSize().text(), QString::fromUtf8(c.after));
-        EXPECT_FALSE(form.sizeTypingPause().isActive());
+        EXPECT_FALSE(form.sizeTypingPending());
     }
 }
 
@@ -456,20 +530,28 @@ TEST_F(EditorTest, APressOnAnArrowTypesOneKeyThatLandsOnTheArrow)
     EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
 }
 
-TEST_F(EditorTest, ADoubleClickOnAnArrowStepsOnceAndTypesOneKey)
+TEST_F(EditorTest, EachClickOfADoubleClickOnAnArrowStepsAndTypesItsKey)
 {
     FrmSkins& form = openEditor();
     form.txtSize().setText(QStringLiteral("10"));
     testmouse::doubleClick(&form.picUp());
-    EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
-    EXPECT_EQ(native.typed, "a");
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("12"));
+    EXPECT_EQ(native.typed, "aa");
     testmouse::doubleClick(&form.picDown());
     EXPECT_EQ(form.txtSize().text(), QStringLiteral("10"));
-    EXPECT_EQ(native.typed, "aa");
-    // The next click after a double-click is a click again.
-    QTest::mouseClick(&form.picUp(), Qt::LeftButton);
+    EXPECT_EQ(native.typed, "aaaa");
+    // Delivered with a press event before the double-click's own, the second press still
+    // types one key.
+    testmouse::send(&form.picUp(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(2, 2));
+    testmouse::send(&form.picUp(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPoint(2, 2));
+    testmouse::send(&form.picUp(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(2, 2));
     EXPECT_EQ(form.txtSize().text(), QStringLiteral("11"));
-    EXPECT_EQ(native.typed, "aaa");
+    EXPECT_EQ(native.typed, "aaaaa");
+    // Clicks in a row from 8 step up to the limit and no further.
+    form.txtSize().setText(QStringLiteral("8"));
+    for (int i = 0; i < 4; ++i)
+        testmouse::doubleClick(&form.picUp());
+    EXPECT_EQ(form.txtSize().text(), QStringLiteral("14"));
 }
 
 TEST_F(EditorTest, BoldAndItalicFollowTheCheckBoxesAndGreyedCountsAsUnchecked)

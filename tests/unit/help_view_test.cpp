@@ -189,6 +189,50 @@ TEST_F(HelpViewTest, HomeAfterBrowsingIsANewNavigationAndTheHistoryGrows)
     EXPECT_EQ(view.source(), pageUrl(QStringLiteral("Second.htm")));
 }
 
+TEST_F(HelpViewTest, HomeDropsTheForwardHistoryWhereverItIsPressed)
+{
+    const QUrl index = pageUrl(QStringLiteral("Index.htm"));
+    const QUrl second = pageUrl(QStringLiteral("Second.htm"));
+    const QUrl third = pageUrl(QStringLiteral("Third.htm"));
+    struct Case {
+        const char* name;
+        std::vector<const char*> links; // followed from the start page, then as many steps back
+        int stepsBack;
+        QUrl homeFrom;
+    };
+    const Case cases[] = {
+        { "on the start page, two pages ahead", { "Second.htm", "Third.htm" }, 2, index },
+        // Third links to the start page: the next page ahead is the start page itself.
+        { "with the start page next ahead and another after it",
+            { "Second.htm", "Third.htm", "Index.htm", "Second.htm" }, 2, third },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmHelp& form = open();
+        QTextBrowser& view = form.wbHelp();
+        for (const char* link : c.links)
+            clickLink(view, QString::fromLatin1(link));
+        for (int i = 0; i < c.stepsBack; ++i)
+            pressImage(form.imgBack());
+        ASSERT_EQ(view.source(), c.homeFrom);
+        pressImage(form.imgHome());
+        ASSERT_EQ(view.source(), index);
+        pressImage(form.imgForward());
+        EXPECT_EQ(view.source(), index) << "Forward after Home goes nowhere";
+
+        // A page left after Home is ahead again after a step back, and only that one.
+        clickLink(view, QStringLiteral("Second.htm"));
+        pressImage(form.imgBack());
+        ASSERT_EQ(view.source(), index);
+        pressImage(form.imgForward());
+        EXPECT_EQ(view.source(), second);
+        pressImage(form.imgForward());
+        EXPECT_EQ(view.source(), second);
+        form.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(HelpViewTest, HomeOnTheStartPageReadsItAgain)
 {
     FrmHelp& form = open();

@@ -26,7 +26,7 @@ QString inFolder(const QString& folder)
     return folder + QDir::separator() + QStringLiteral("Timer.exe");
 }
 
-TEST(TaskTimerProgram, AppendsTheSeparatorAndTimerExeToTheFileExactlyAsRead)
+TEST(TaskTimerProgram, AppendsTheSeparatorAndTimerExeToTheFileLessTheLineBreaksAndSpacesAtItsEnd)
 {
     struct Case {
         const char* what;
@@ -36,9 +36,15 @@ TEST(TaskTimerProgram, AppendsTheSeparatorAndTimerExeToTheFileExactlyAsRead)
     const Case cases[] = {
         { "a folder", "C:\\Tools\\Timer", inFolder(QStringLiteral("C:\\Tools\\Timer")) },
         { "a POSIX folder", "/opt/tasktimer", inFolder(QStringLiteral("/opt/tasktimer")) },
-        { "a trailing line break", "/opt/tasktimer\r\n", inFolder(QStringLiteral("/opt/tasktimer\r\n")) },
+        { "a trailing CR LF", "/opt/tasktimer\r\n", inFolder(QStringLiteral("/opt/tasktimer")) },
+        { "a trailing LF", "/opt/tasktimer\n", inFolder(QStringLiteral("/opt/tasktimer")) },
+        { "spaces and line breaks mixed at the end", "/opt/tasktimer \r\n \n\n", inFolder(QStringLiteral("/opt/tasktimer")) },
+        { "a line break inside, kept", "/opt/task\ntimer\n", inFolder(QStringLiteral("/opt/task\ntimer")) },
+        { "a tab at the end, kept", "/opt/tasktimer\t\n", inFolder(QStringLiteral("/opt/tasktimer\t")) },
+        { "a NUL at the end, kept", QByteArray("/opt/tasktimer\0\n", 16), inFolder(QString::fromUtf8("/opt/tasktimer\0", 15)) },
+        { "line breaks alone", "\r\n", inFolder(QString()) },
         { "a trailing separator", "/opt/tasktimer/", inFolder(QStringLiteral("/opt/tasktimer/")) },
-        { "spaces around", "  /opt/task timer ", inFolder(QStringLiteral("  /opt/task timer ")) },
+        { "spaces around: the leading ones kept", "  /opt/task timer ", inFolder(QStringLiteral("  /opt/task timer")) },
         { "an empty file", "", inFolder(QString()) },
         { "Cyrillic in windows-1251", "C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xd2\xe0\xe9\xec\xe5\xf0",
             inFolder(QStringLiteral("C:\\Программы\\Таймер")) },
@@ -154,6 +160,9 @@ TEST_F(TaskTimerLaunch, StartsTheProgramWithNoArgumentsInOurWorkingDirectory)
         { "the absolute folder in windows-1251", windows1251(folder) },
         { "the absolute folder in UTF-8", folder.toUtf8() },
         { "the folder relative to the application directory", QStringLiteral("Таймер").toUtf8() },
+        // As text editors save it.
+        { "the folder and CR LF", folder.toUtf8() + "\r\n" },
+        { "the folder and LF", folder.toUtf8() + "\n" },
     };
     for (const auto& c : cases) {
         QFile::remove(folder + QStringLiteral("/marker"));
@@ -248,7 +257,8 @@ TEST_F(TaskTimerLaunch, APathWithControlCharactersStartsNothing)
         // The system would take the path up to the NUL: the program itself.
         { "a NUL after the program's path", path + '\0', program + QStringLiteral("<NUL>/Timer.exe") },
         { "a NUL and more after it", path + QByteArray("\0/x", 3), program + QStringLiteral("<NUL>/x/Timer.exe") },
-        { "a line break", path + "\r\n", program + QStringLiteral("<CR><LF>/Timer.exe") },
+        { "a line break inside", path + "\r\ndir", program + QStringLiteral("<CR><LF>dir/Timer.exe") },
+        { "a NUL before the final line break", path + QByteArray("\0\r\n", 3), program + QStringLiteral("<NUL>/Timer.exe") },
         { "a tab inside", path + "\tdir", program + QStringLiteral("<TAB>dir/Timer.exe") },
         { "an escape", path + "\x1b[31m", program + QStringLiteral("<U+001B>[31m/Timer.exe") },
         { "a DEL", path + '\x7f', program + QStringLiteral("<U+007F>/Timer.exe") },

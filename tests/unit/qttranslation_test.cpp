@@ -72,6 +72,7 @@ TEST(QtTranslation, TheWindowsCopyKeepsTheTextsTheProgramShowsAndNoOthers)
         { "QColorDialog", "Select Color", true },
         { "QPlatformTheme", "Cancel", true },
         { "QMessageBox", "Show Details...", true },
+        // The Windows build's Qt has no file dialog: the system's own serves there.
         { "QFileDialog", "Open", false },
         { "QPrintDialog", "Print", false },
         { "QRegularExpression", "no error", false },

@@ -17,6 +17,7 @@ from wine_desktop import Fixture, wait_until
 MONITOR_WIDTH = 1024
 BAR_TOP = 768 - 48
 GREEN = (30, 160, 60)
+BACKGROUND = (184, 80, 153, 33)  # picBackground in the editor's client area
 
 
 class SeveralTaskbars(base.WineTestCase):
@@ -112,7 +113,8 @@ class AFaceOnEveryTaskbar(SeveralTaskbars):
 
 
 class ACommitReachesEveryFace(SeveralTaskbars):
-    """The face picture starts green; the editor's OK puts the built-in blue picture on every face."""
+    """The face picture starts green; the built-in blue picture chosen in the editor reaches every
+    face with its OK."""
 
     def prepare(self):
         # A face the prefix has (the package's Arial is not there), white and italic as shipped.
@@ -131,6 +133,11 @@ class ACommitReachesEveryFace(SeveralTaskbars):
         self.assertGreaterEqual(menu.x, 2 * MONITOR_WIDTH)
         wd.click(menu.client_x + 32 + 105 // 2, menu.client_y + base.MENU_LABEL_TOPS[base.EDITOR] + 17 // 2)
         editor = wd.wait_for(title="Редактор стилей", visible=True, timeout=20)
+        time.sleep(0.5)
+        # The background's menu, under a right click on its picture: its second entry.
+        wd.click(editor.client_x + BACKGROUND[0] + 20, editor.client_y + BACKGROUND[1] + BACKGROUND[3] // 2, button=3)
+        time.sleep(0.5)
+        wd.key("Down", "Down", "Return")
         time.sleep(0.5)
         ok = base.OK_BUTTON
         wd.click(editor.client_x + ok[0] + ok[2] // 2, editor.client_y + ok[1] + ok[3] // 2)

@@ -243,6 +243,43 @@ void drawClockSymbol(QPainter& painter, const QPointF& centre, double radius)
     painter.restore();
 }
 
+// ---- the sharper sets: each picture drawn anew for screens at 150 % and 200 % --------------------
+
+// The scales drawn besides 1x, and the suffix their files carry before ".png".
+constexpr std::array<double, 2> kScales = { 1.5, 2.0 };
+
+QString scaledName(const QString& relativePath, double scale)
+{
+    const QString suffix = scale == 1.5 ? QStringLiteral("@1.5x") : QStringLiteral("@2x");
+    return QString(relativePath).insert(relativePath.lastIndexOf(u'.'), suffix);
+}
+
+int scaled(int pixels, double scale)
+{
+    return int(std::lround(pixels * scale));
+}
+
+void renderMenuSideBanner(const SourceTree& tree, const Fonts& fonts, double scale)
+{
+    QImage image(scaled(25, scale), scaled(181, scale), QImage::Format_RGB32);
+    fillVerticalGradient(image, image.rect(), QColor(190, 160, 240), QColor(58, 20, 112));
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(double(image.width()) / 25, double(image.height()) / 181);
+    QPainterPath caption;
+    caption.addText(0, 0, pixelFont(fonts.liberationSans, 16, QFont::Bold), QStringLiteral("Часы"));
+    const QRectF bounds = caption.boundingRect();
+    QTransform placement;
+    placement.translate(12.5, 146);
+    placement.rotate(-90);
+    placement.translate(-bounds.left(), -bounds.center().y());
+    painter.fillPath(placement.map(caption), Qt::white);
+    drawClockSymbol(painter, QPointF(12.5, 163.5), 7.25);
+    painter.end();
+    tree.writePng(scaledName(QStringLiteral("src/menu/images/side.png"), scale), image);
+}
+
 void renderMenuSideBanner(const SourceTree& tree, const Fonts& fonts)
 {
     QImage image(25, 181, QImage::Format_RGB32);
@@ -307,10 +344,44 @@ QImage spinButtonHalf(bool pointsUp)
     return image;
 }
 
+// The same half drawn at a scale: edges of whole pixels, as many as the scale gives, and the
+// triangle as a polygon of the scaled size, without antialiasing.
+QImage spinButtonHalf(bool pointsUp, double scale)
+{
+    QImage image(scaled(17, scale), scaled(10, scale), QImage::Format_RGB32);
+    image.fill(buttonFace);
+    const int edge = std::max(1, int(scale));
+    const int right = image.width();
+    const int bottom = image.height();
+    QPainter painter(&image);
+    painter.fillRect(QRect(edge, bottom - 2 * edge, right - 2 * edge, edge), buttonShadow);
+    painter.fillRect(QRect(right - 2 * edge, edge, edge, bottom - 2 * edge), buttonShadow);
+    painter.fillRect(QRect(0, bottom - edge, right, edge), buttonDarkShadow);
+    painter.fillRect(QRect(right - edge, 0, edge, bottom), buttonDarkShadow);
+    painter.fillRect(QRect(edge, edge, right - 3 * edge, edge), buttonHighlight);
+    painter.fillRect(QRect(edge, edge, edge, bottom - 3 * edge), buttonHighlight);
+    // The 1x triangle spans columns 5..11 and rows 3..6: the same cells, scaled.
+    const double top = 3 * scale;
+    const double base = 7 * scale;
+    const double left = 5 * scale;
+    const QPolygonF triangle = pointsUp
+        ? QPolygonF({ QPointF(left + base / 2, top), QPointF(left + base, top + 4 * scale), QPointF(left, top + 4 * scale) })
+        : QPolygonF({ QPointF(left, top), QPointF(left + base, top), QPointF(left + base / 2, top + 4 * scale) });
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(triangle);
+    painter.end();
+    return image;
+}
+
 void renderSpinButtons(const SourceTree& tree)
 {
     tree.writePng(QStringLiteral("src/editor/images/up.png"), spinButtonHalf(true));
     tree.writePng(QStringLiteral("src/editor/images/down.png"), spinButtonHalf(false));
+    for (const double scale : kScales) {
+        tree.writePng(scaledName(QStringLiteral("src/editor/images/up.png"), scale), spinButtonHalf(true, scale));
+        tree.writePng(scaledName(QStringLiteral("src/editor/images/down.png"), scale), spinButtonHalf(false, scale));
+    }
 }
 
 // ---- the editor's red arrow cursor --------------------------------------------------------------
@@ -352,8 +423,13 @@ void renderRedArrowCursor(const SourceTree& tree)
                 image.setPixelColor(x, y, fill);
         }
     }
-    tree.writePng(QStringLiteral("src/editor/images/redarrow.png"),
-                  quantised(image, palette({ Qt::transparent, outline, fill })));
+    const QList<QRgb> table = palette({ Qt::transparent, outline, fill });
+    tree.writePng(QStringLiteral("src/editor/images/redarrow.png"), quantised(image, table));
+    // Each cell of the shape becomes a block of whole pixels: no blend of outline and fill.
+    for (const double scale : kScales)
+        tree.writePng(scaledName(QStringLiteral("src/editor/images/redarrow.png"), scale),
+            quantised(image.scaled(scaled(32, scale), scaled(32, scale), Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                table));
 }
 
 // ---- the editor's dialog buttons ----------------------------------------------------------------
@@ -404,8 +480,64 @@ QImage pushButton(const Fonts& fonts, const QString& label)
     return image;
 }
 
+// The push button drawn at a scale: border and focus dots of whole pixels, the label in a font
+// of the scaled size.
+QImage pushButton(const Fonts& fonts, const QString& label, double scale)
+{
+    const QColor border(0, 60, 116);
+    const QColor faceTop(252, 252, 250);
+    const QColor faceBottom(232, 231, 225);
+    const int line = std::max(1, int(std::lround(scale)));
+
+    QImage image(scaled(75, scale), scaled(23, scale), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const int width = image.width();
+    const int height = image.height();
+    fillVerticalGradient(image, QRect(line, line, width - 2 * line, height - 2 * line), faceTop, faceBottom);
+    QPainter painter(&image);
+    painter.fillRect(QRect(line, 0, width - 2 * line, line), border);
+    painter.fillRect(QRect(line, height - line, width - 2 * line, line), border);
+    painter.fillRect(QRect(0, line, line, height - 2 * line), border);
+    painter.fillRect(QRect(width - line, line, line, height - 2 * line), border);
+    painter.end();
+    for (const QPoint& inner : { QPoint(line, line), QPoint(width - 2 * line, line), QPoint(line, height - 2 * line),
+             QPoint(width - 2 * line, height - 2 * line) }) {
+        const QColor blended = mix(border, image.pixelColor(inner), 0.5);
+        for (int dy = 0; dy < line; ++dy)
+            for (int dx = 0; dx < line; ++dx)
+                image.setPixelColor(inner + QPoint(dx, dy), blended);
+    }
+
+    // The dotted focus rectangle, three lines inside the border; a dot every two lines.
+    const QRect focus(3 * line, 3 * line, width - 6 * line, height - 6 * line);
+    for (int y = focus.top(); y <= focus.bottom(); ++y) {
+        for (int x = focus.left(); x <= focus.right(); ++x) {
+            const bool onEdge = x < focus.left() + line || x > focus.right() - line || y < focus.top() + line
+                || y > focus.bottom() - line;
+            if (onEdge && ((x - focus.left()) / line + (y - focus.top()) / line) % 2 == 0)
+                image.setPixelColor(x, y, Qt::black);
+        }
+    }
+
+    painter.begin(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(pixelFont(fonts.liberationSans, scaled(11, scale)));
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextShowMnemonic, label);
+    painter.end();
+    return image;
+}
+
 void renderDialogButtons(const SourceTree& tree, const Fonts& fonts)
 {
+    for (const double scale : kScales) {
+        tree.writePng(scaledName(QStringLiteral("src/editor/images/button_cancel.png"), scale),
+            pushButton(fonts, QStringLiteral("Отмена"), scale));
+        tree.writePng(scaledName(QStringLiteral("src/editor/images/button_apply.png"), scale),
+            pushButton(fonts, QStringLiteral("Apply"), scale));
+        tree.writePng(scaledName(QStringLiteral("src/editor/images/button_ok.png"), scale),
+            pushButton(fonts, QStringLiteral("&OK"), scale));
+    }
     tree.writePng(QStringLiteral("src/editor/images/button_cancel.png"),
                   pushButton(fonts, QStringLiteral("Отмена")));
     tree.writePng(QStringLiteral("src/editor/images/button_apply.png"),
@@ -521,9 +653,9 @@ QList<QRgb> arrowPalette()
 }
 
 // A left-pointing arrow; forward is its mirror image.
-QImage backArrow()
+QImage backArrow(double scale = 1.0)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(scaled(32, scale), scaled(32, scale), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     const QPolygonF arrow({ QPointF(2.5, 16), QPointF(15.5, 3.5), QPointF(15.5, 10.5), QPointF(29.5, 10.5),
                             QPointF(29.5, 21.5), QPointF(15.5, 21.5), QPointF(15.5, 28.5) });
@@ -534,6 +666,7 @@ QImage backArrow()
         shading.setColorAt(arrowTones[i].at / fillEnd, arrowTones[i].colour);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     painter.setPen(QPen(arrowTones.back().colour, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(shading);
     painter.drawPolygon(arrow);
@@ -541,12 +674,13 @@ QImage backArrow()
     return image;
 }
 
-QImage homePicture()
+QImage homePicture(double scale = 1.0)
 {
-    QImage image(32, 32, QImage::Format_RGB32);
+    QImage image(scaled(32, scale), scaled(32, scale), QImage::Format_RGB32);
     image.fill(buttonFace);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     const QColor ink(48, 32, 24);
 
     // Chimney first, so the roof overlaps its foot.
@@ -591,6 +725,13 @@ void renderHelpToolbar(const SourceTree& tree)
     tree.writePng(QStringLiteral("src/help/images/forward.png"),
                   quantised(back.mirrored(true, false), table));
     tree.writePng(QStringLiteral("src/help/images/home.png"), homePicture());
+    for (const double scale : kScales) {
+        const QImage sharper = backArrow(scale);
+        tree.writePng(scaledName(QStringLiteral("src/help/images/back.png"), scale), quantised(sharper, table));
+        tree.writePng(scaledName(QStringLiteral("src/help/images/forward.png"), scale),
+            quantised(sharper.mirrored(true, false), table));
+        tree.writePng(scaledName(QStringLiteral("src/help/images/home.png"), scale), homePicture(scale));
+    }
 }
 
 // ---- the help viewer's window icon: a wristwatch ------------------------------------------------
@@ -769,6 +910,8 @@ int main(int argc, char* argv[])
         const Fonts fonts = loadFonts();
         writeFaceBitmap(tree);
         renderMenuSideBanner(tree, fonts);
+        for (const double scale : kScales)
+            renderMenuSideBanner(tree, fonts, scale);
         renderSpinButtons(tree);
         renderRedArrowCursor(tree);
         renderDialogButtons(tree, fonts);
