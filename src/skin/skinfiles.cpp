@@ -2,6 +2,7 @@
 
 #include "platform/openfile.h"
 #include "platform/replacefile.h"
+#include "toolkit/boundedimage.h"
 #include "toolkit/failure.h"
 #include "toolkit/nativepath.h"
 
@@ -208,12 +209,12 @@ QImage readPictureFile(const QString& path)
         openFile(file, path, QIODevice::ReadOnly);
         QImageReader reader(&file);
         reader.setDecideFormatFromContent(true);
-        reader.setAllocationLimit(kPictureMemoryLimitMB);
         // A picture too large to hold is told by its header, before any of it is decoded.
         const PictureHeader header { reader.size(), reader.imageFormat() };
         if (header.size.isValid() && header.decodedBytes() > kPictureMemoryLimitMB * kMegabyte)
             throw AppError(Failure::OutOfMemory, path, tooLargeDetail(header));
-        QImage picture = reader.read();
+        // No larger decoded than its header said: a header can understate what its data makes.
+        QImage picture = toolkit::readBoundedImage(reader, kPictureMemoryLimitMB * kMegabyte);
         if (picture.isNull()) {
             if (reader.error() == QImageReader::DeviceError)
                 throw AppError(Failure::DeviceIo, path);
