@@ -37,9 +37,13 @@ QString startedProgramPath(const QString& program, const QString& appDir)
 
 namespace {
 
+// Controls, and what draws nothing yet changes the text around it: formatting characters (the
+// bidirectional overrides and isolates that would show a path reversed) and line breaks.
 bool isControl(QChar c)
 {
-    return c.category() == QChar::Other_Control;
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format
+        || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
 }
 
 // A path as a message shows it: control characters by their names in angle brackets (<NUL>,

@@ -251,6 +251,7 @@ TEST_F(TaskTimerLaunch, APathWithControlCharactersStartsNothing)
         { "a line break", path + "\r\n", program + QStringLiteral("<CR><LF>/Timer.exe") },
         { "a tab inside", path + "\tdir", program + QStringLiteral("<TAB>dir/Timer.exe") },
         { "an escape", path + "\x1b[31m", program + QStringLiteral("<U+001B>[31m/Timer.exe") },
+        { "a right-to-left override", path + "\xe2\x80\xae" "exe.", program + QStringLiteral("<U+202E>exe./Timer.exe") },
         { "a DEL", path + '\x7f', program + QStringLiteral("<U+007F>/Timer.exe") },
         { "a C1 control in UTF-8", path + "\xc2\x85", program + QStringLiteral("<U+0085>/Timer.exe") },
     };
