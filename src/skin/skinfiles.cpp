@@ -105,6 +105,9 @@ void openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
 void replaceFile(const QString& path, const QByteArray& content)
 {
     const QString target = finalPath(path);
+    // Through a link only into a regular file of the user's own: the commit fails otherwise.
+    if (QFileInfo(path).isSymLink() && !platform::mayReplaceThroughLink(nativePath(target)))
+        throw AppError(Failure::PermissionDenied, path);
     // A file the user made read-only is refused, although the rename could replace it.
     if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
         throw AppError(Failure::PermissionDenied, path);
