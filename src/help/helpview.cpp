@@ -7,6 +7,7 @@
 #include "platform/openfile.h"
 #include "toolkit/boundedimage.h"
 #include "toolkit/nativepath.h"
+#include "toolkit/shownpath.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -155,7 +156,7 @@ QVariant HelpView::loadLocal(int type, const QUrl& url)
 {
     const bool isPage = type == QTextDocument::HtmlResource;
     const QString path = QDir::cleanPath(url.toLocalFile());
-    const QString shownPath = QDir::toNativeSeparators(path);
+    const QString shownPath = toolkit::shownInMessage(QDir::toNativeSeparators(path));
     const auto refuse = [&](PageRefusal why) { return isPage ? QVariant(refusedPageNote(shownPath, why)) : nothing(type); };
 
     if (isPage) {

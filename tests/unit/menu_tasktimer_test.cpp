@@ -183,6 +183,9 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
     const QString folder = installTimer();
     writeTimerFile("/nonexistent/folder");
     EXPECT_EQ(messageOfLaunch(), QStringLiteral("Не удалось запустить таймер задач:\n/nonexistent/folder/Timer.exe"));
+    // A right-to-left override would show the path reversed after it: it is shown by its name.
+    writeTimerFile("/nonexistent/\xe2\x80\xae" "exe.folder");
+    EXPECT_EQ(messageOfLaunch(), QStringLiteral("Не удалось запустить таймер задач:\n/nonexistent/<U+202E>exe.folder/Timer.exe"));
 
     // A folder no file system could have: the message names it shortened, so it stays readable.
     writeTimerFile(QByteArray("/tmp/") + QByteArray(menu::kTimerFileLimit - 5, 'a'));
@@ -251,7 +254,6 @@ TEST_F(TaskTimerLaunch, APathWithControlCharactersStartsNothing)
         { "a line break", path + "\r\n", program + QStringLiteral("<CR><LF>/Timer.exe") },
         { "a tab inside", path + "\tdir", program + QStringLiteral("<TAB>dir/Timer.exe") },
         { "an escape", path + "\x1b[31m", program + QStringLiteral("<U+001B>[31m/Timer.exe") },
-        { "a right-to-left override", path + "\xe2\x80\xae" "exe.", program + QStringLiteral("<U+202E>exe./Timer.exe") },
         { "a DEL", path + '\x7f', program + QStringLiteral("<U+007F>/Timer.exe") },
         { "a C1 control in UTF-8", path + "\xc2\x85", program + QStringLiteral("<U+0085>/Timer.exe") },
     };
