@@ -83,7 +83,7 @@ PageFit judgeDocument(const DocumentShape& shape)
 {
     if (shape.deepestTables > kMaxTableNesting)
         return PageFit::TooDeep;
-    if (shape.layoutCost > kLayoutBudget)
+    if (shape.layoutCost > kLayoutBudget || shape.pictures > kMaxPictures)
         return PageFit::TooComplex;
     return PageFit::Fits;
 }

@@ -19,6 +19,8 @@ struct DocumentShape {
 
 // Layout of a run of n characters without a break costs n * n / kRunDivisor units.
 inline constexpr qint64 kRunDivisor = 5000;
+// The most pictures, by name, a page may ask for: each is a file to look for.
+inline constexpr qint64 kMaxPictures = 5000;
 
 DocumentShape measureDocument(const QTextDocument& document);
 

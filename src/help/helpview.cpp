@@ -61,8 +61,6 @@ private:
 QVariant HelpView::picture(const QString& path, const QByteArray& bytes)
 {
     // Once per page whatever the query: name?1 and name?2 are one file, decoded once.
-    if (const auto decoded = m_pictures.constFind(path); decoded != m_pictures.cend())
-        return decoded->isNull() ? nothing(QTextDocument::ImageResource) : QVariant(*decoded);
     QImage& image = m_pictures[path];
     QBuffer buffer;
     buffer.setData(bytes);
@@ -175,6 +173,12 @@ QVariant HelpView::loadLocal(int type, const QUrl& url)
             return nothing(type);
     }
 
+    if (type == QTextDocument::ImageResource) {
+        // A picture the page had is neither read nor decoded again, whatever its query.
+        if (const auto decoded = m_pictures.constFind(path); decoded != m_pictures.cend())
+            return decoded->isNull() ? nothing(type) : QVariant(*decoded);
+        m_pictures.insert(path, QImage()); // refused until decoded
+    }
     if (!isInsideFolder(path, m_helpFolder))
         return refuse(PageRefusal::OutsideHelp);
     // Opened beneath the folder, so that no link on the way leads out of it, whenever it is made.

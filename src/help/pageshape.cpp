@@ -324,9 +324,14 @@ private:
             if (list >= 0)
                 items = m_open[std::size_t(list)].items++;
             addCost(kElementCost + listItemCost(items));
+        } else if (name == u"img") {
+            // The engine puts the n-th picture of a paragraph in place in a time that grows with n.
+            addCost(kElementCost + pictureCost(m_picturesInParagraph++));
         } else {
             addCost(kElementCost);
         }
+        if (!isInline(name))
+            m_picturesInParagraph = 0;
         if (name == u"style" || name == u"link")
             ++m_shape.styleSheets;
         if (selfClosed || isVoid(name))
@@ -340,6 +345,8 @@ private:
         const qsizetype open = findOpen({ name });
         if (open >= 0)
             popTo(open);
+        if (!isInline(name))
+            m_picturesInParagraph = 0;
     }
 
     QStringView m_html;
@@ -347,6 +354,7 @@ private:
     std::vector<OpenElement> m_open;
     int m_tables = 0;
     int m_inStyle = 0;
+    qint64 m_picturesInParagraph = 0;
     qint64 m_structureCost = 0;
     PageShape m_shape;
 };

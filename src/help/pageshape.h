@@ -28,8 +28,9 @@ inline constexpr int kMaxStyleSheets = 16;
 // About half a second of the engine's time on an ordinary desktop at most, most pages far
 // less. A unit is roughly an eighth of a microsecond, as measured with Qt 6.4: a byte of text
 // is 1, an element 80, a table cell 400, each inside t tables 2^t times as much; the n-th item
-// of a list adds 2n / 5; each element costs a unit more for every kStyleByteDivisor bytes of
-// style sheet.
+// of a list adds 2n / 5, the n-th picture of a paragraph 2n / 3; each element costs a unit
+// more for every kStyleByteDivisor bytes of style sheet; a word of n letters no line can
+// break costs n * n / kRunDivisor (documentshape.h).
 inline constexpr qint64 kLayoutBudget = 4'000'000;
 inline constexpr qint64 kStyleByteDivisor = 25;
 inline constexpr qint64 kTextByteCost = 1;
@@ -39,6 +40,11 @@ inline constexpr qint64 kCellCost = 400;
 constexpr qint64 listItemCost(qint64 itemsBefore)
 {
     return itemsBefore * 2 / 5;
+}
+// The n-th picture of a paragraph costs 2n / 3 more than the first.
+constexpr qint64 pictureCost(qint64 picturesBefore)
+{
+    return picturesBefore * 2 / 3;
 }
 
 // The cost of matching the elements against style sheets of that many bytes.

@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -458,6 +459,19 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
     dir.write(QStringLiteral("Help/Big.htm"), page("t", QByteArray(1024 * 1024, 'x').constData()));
     dir.write(QStringLiteral("Help/ProcImage.htm"),
         page("Картинка", "<p>Страница с картинкой</p><img src=\"/proc/self/pagemap\"><img src=\"../../../../proc/self/pagemap\">"));
+    // Pages of up to a megabyte: the engine's parse of some, the layout of others, took minutes.
+    dir.write(QStringLiteral("Help/Prose.htm"), page("t", ("<p>" + QByteArray("word ").repeated(190000) + "</p>").constData()));
+    dir.write(QStringLiteral("Help/Paragraphs.htm"), page("t", QByteArray("<p>Часы показывают время.</p>").repeated(20000).constData()));
+    QByteArray pictures;
+    for (int i = 0; i < 40000; ++i)
+        pictures += "<img src=\"gone.png?" + QByteArray::number(i) + "\">";
+    dir.write(QStringLiteral("Help/Pictures.htm"), page("t", pictures.constData()));
+    dir.write(QStringLiteral("Help/SomePictures.htm"), page("t", ("<p>Картинки</p>" + QByteArray("<img src=\"gone.png\">").repeated(3000)).constData()));
+    dir.write(QStringLiteral("Help/Word.htm"), page("t", QByteArray(950000, 'a').constData()));
+    dir.write(QStringLiteral("Help/ShortWord.htm"), page("t", QByteArray(20000, 'a').constData()));
+    dir.write(QStringLiteral("Help/Title.htm"), ("<html><head><title>" + QByteArray("<b>").repeated(100000) + "</title></head><body>x</body></html>"));
+    dir.write(QStringLiteral("Help/Sheets.htm"), page("t", QByteArray("<link rel=\"stylesheet\" href=\"a.css?1\">").repeated(1000).constData()));
+    dir.write(QStringLiteral("Help/Spelled.htm"), page("t", QByteArray("<t&#97;ble><tr><td>").repeated(25).constData()));
 
     struct Case {
         const char* page;
@@ -470,6 +484,15 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
         { "Lists.htm", refused },
         { "Big.htm", QStringLiteral("больше 1 МБ") },
         { "ProcImage.htm", QStringLiteral("Страница с картинкой") },
+        { "Prose.htm", QStringLiteral("word word") },
+        { "Paragraphs.htm", QStringLiteral("Часы показывают время.") },
+        { "Pictures.htm", refused },
+        { "SomePictures.htm", QStringLiteral("Картинки") },
+        { "ShortWord.htm", QStringLiteral("aaaa") },
+        { "Word.htm", refused },
+        { "Title.htm", refused },
+        { "Sheets.htm", refused },
+        { "Spelled.htm", refused },
 #ifndef Q_OS_WIN
         { "Fifo.htm", QStringLiteral("только файлы из своей папки Help") },
         { "InnerFifo.htm", QStringLiteral("Страница справки не найдена") },
@@ -484,7 +507,8 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
         shown.start();
         FrmHelp& form = open();
         clickLink(form.wbHelp(), QString::fromUtf8(c.page));
-        // Generous: the pages take milliseconds, the faults they stand for took minutes.
+        // Generous: the pages take well under a second, the faults they stand for took minutes.
+        std::printf("%s: shown in %lld ms\n", c.page, static_cast<long long>(shown.elapsed()));
         EXPECT_LT(shown.elapsed(), 5000);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.wbHelp().source(), pageUrl(QString::fromUtf8(c.page)));

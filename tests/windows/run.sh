@@ -10,7 +10,7 @@
 #   TRAYFACE_EXE_BUILD_DIR      build tree of trayface.exe (default <repo>/build-windows)
 #
 # Arguments, if any, name the end-to-end tests to run (e.g. test_trayface_wine.Installer);
-# without them, test_trayface_wine and test_several_taskbars_wine run.
+# without them, test_trayface_wine, test_several_taskbars_wine and test_flipping_clock_wine run.
 #
 # Xvfb is always started, even when DISPLAY is set: the tests move the keyboard focus and
 # type a key, which must neither depend on nor disturb a desktop session or window manager.
@@ -139,7 +139,7 @@ platform_tested=$SECONDS
 export TRAYFACE_WINDOWS_TOOLS=$build_dir/bin
 export TRAYFACE_WINDOWS_DIST=$exe_build/dist
 export TRAYFACE_WINDOWS_BIN=$exe_build/bin
-(($#)) || set -- test_trayface_wine test_several_taskbars_wine
+(($#)) || set -- test_trayface_wine test_several_taskbars_wine test_flipping_clock_wine
 (cd "$repo/tests/windows" && timeout 900 "$python" -m unittest -v "$@") || status=$?
 echo "windows stage: trayface.exe $((exe_built - started)) s, test tools $((built - exe_built)) s," \
     "wine prefix $((booted - built)) s, platform tests $((platform_tested - booted)) s," \

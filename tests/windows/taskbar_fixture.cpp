@@ -4,7 +4,7 @@
 // it tells every top-level window that a taskbar was created once its windows are shown.
 //
 // Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] [bar|bar-top|bar-tall] [decoy]
-//                       [secondary]
+//                       [secondary] [flipping]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
 //   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
@@ -16,6 +16,8 @@
 //   decoy adds, above it, a hidden top-level window of the taskbar's class without children.
 //   secondary adds a taskbar to every other monitor (fixture_layout.h), which the input window's
 //   messages destroy and make again, telling of the work area's change each time.
+//   flipping makes the clock window flip between its size and 65,535 x 65,535 pixels every
+//   millisecond or so, as a hostile program's window of the clock's class could.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -292,7 +294,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] "
-                             "[bar|bar-top|bar-tall] [decoy] [secondary]\n");
+                             "[bar|bar-top|bar-tall] [decoy] [secondary] [flipping]\n");
         return 2;
     }
     // Its windows in device pixels at any screen density, as the real taskbar's are.
@@ -302,6 +304,7 @@ int main(int argc, char** argv)
     fixture::Placement clockAt = fixture::kClock;
     bool decoy = false;
     bool secondary = false;
+    bool flipping = false;
     int next = 3;
     if (argc >= 5 && std::atoi(argv[3]) > 0) {
         clockAt.width = std::atoi(argv[3]);
@@ -324,6 +327,8 @@ int main(int argc, char** argv)
             decoy = true;
         else if (option == "secondary")
             secondary = true;
+        else if (option == "flipping")
+            flipping = true;
         else {
             std::fprintf(stderr, "taskbar_fixture: unknown option %s\n", option.c_str());
             return 2;
@@ -398,10 +403,18 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const UINT_PTR lifetime = SetTimer(nullptr, 0, fixture::kLifetimeMs, nullptr);
+    const UINT_PTR flip = flipping && clock != nullptr ? SetTimer(nullptr, 0, 1, nullptr) : 0;
+    bool huge = false;
     MSG message {};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == lifetime)
             break;
+        if (flip != 0 && message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == flip) {
+            huge = !huge;
+            SetWindowPos(clock, nullptr, 0, 0, huge ? 65535 : clockAt.width, huge ? 65535 : clockAt.height,
+                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -194,13 +194,15 @@ class Fixture(Program):
     with shape "bar", "bar-top" or "bar-tall" a taskbar of Windows 11's shape (self.taskbar) with
     no clock window; with decoy, a hidden childless Shell_TrayWnd above it; with secondary, a
     Shell_SecondaryTrayWnd along the bottom of each other monitor (self.secondaries, left to
-    right), which destroy_secondary and create_secondary take away and bring back."""
+    right), which destroy_secondary and create_secondary take away and bring back; with flipping,
+    a clock whose size flips between its own and 65,535 x 65,535 all the time."""
 
     def __init__(self, folder: Path, clock_size: Optional[tuple] = None, shape: Optional[str] = None,
-                 decoy: bool = False, secondary: bool = False):
+                 decoy: bool = False, secondary: bool = False, flipping: bool = False):
         self.ready = folder / "fixture.ready"
         args = (windows_path(self.ready), windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
-                *([shape] if shape else []), *(["decoy"] if decoy else []), *(["secondary"] if secondary else []))
+                *([shape] if shape else []), *(["decoy"] if decoy else []), *(["secondary"] if secondary else []),
+                *(["flipping"] if flipping else []))
         # Wine now and then ends a process it has just started, the fixture's code not run (status
         # 1, nothing printed; seen once in many runs right after the previous test's fixture was
         # killed): that start is tried once more. A fixture that says why it failed is not.
