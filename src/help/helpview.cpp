@@ -60,7 +60,7 @@ private:
 
 QVariant HelpView::picture(const QString& path, const QByteArray& bytes)
 {
-    // Once per page whatever the query: name?1 and name?2 are one file, decoded once.
+    // The page's entry for the file, null until decoded: name?1 and name?2 are one file.
     QImage& image = m_pictures[path];
     QBuffer buffer;
     buffer.setData(bytes);
@@ -171,6 +171,7 @@ QVariant HelpView::loadLocal(int type, const QUrl& url)
             return *given;
         if (m_styleSheets.size() >= kMaxStyleSheets)
             return nothing(type);
+        m_styleSheets.insert(url, nothing(type)); // refused until read
     }
 
     if (type == QTextDocument::ImageResource) {

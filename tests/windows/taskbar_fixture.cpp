@@ -16,8 +16,8 @@
 //   decoy adds, above it, a hidden top-level window of the taskbar's class without children.
 //   secondary adds a taskbar to every other monitor (fixture_layout.h), which the input window's
 //   messages destroy and make again, telling of the work area's change each time.
-//   flipping makes the clock window flip between its size and 65,535 x 65,535 pixels every
-//   millisecond or so, as a hostile program's window of the clock's class could.
+//   flipping makes the clock window flip between its size and 65,535 x 65,535 pixels whenever
+//   no message waits, as a hostile program's window of the clock's class could.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -403,18 +403,20 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const UINT_PTR lifetime = SetTimer(nullptr, 0, fixture::kLifetimeMs, nullptr);
-    const UINT_PTR flip = flipping && clock != nullptr ? SetTimer(nullptr, 0, 1, nullptr) : 0;
     bool huge = false;
     MSG message {};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == lifetime)
-            break;
-        if (flip != 0 && message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == flip) {
+    for (;;) {
+        // Flipping, the clock changes its size whenever no message waits: as often as it can.
+        if (flipping && clock != nullptr && !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
             huge = !huge;
             SetWindowPos(clock, nullptr, 0, 0, huge ? 65535 : clockAt.width, huge ? 65535 : clockAt.height,
                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             continue;
         }
+        if (GetMessageA(&message, nullptr, 0, 0) <= 0)
+            break;
+        if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == lifetime)
+            break;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -11,6 +11,8 @@ import unittest
 import test_trayface_wine as base
 from wine_desktop import Fixture
 
+# Whether a start's search trusts the clock depends on the reading it meets: several starts.
+STARTS = 4
 WATCHED = 20.0
 PEAK_LIMIT_KB = 150 * 1024
 
@@ -27,15 +29,20 @@ def peak_resident_kb(pid: int) -> int:
 class AFlippingClock(base.WineTestCase):
     def test_the_clock_stays_small_in_memory_while_the_clock_window_flips(self):
         self.start(Fixture(self.app.root, flipping=True))
-        trayface = self.start_trayface()
-        peak = 0
-        end = time.monotonic() + WATCHED
-        while time.monotonic() < end and trayface.running:
-            peak = max(peak, peak_resident_kb(trayface.process.pid))
-            time.sleep(0.25)
-        print(f"a flipping clock: peak resident memory {peak / 1024:.0f} MB over {WATCHED:.0f} s", file=sys.stderr)
-        self.assertTrue(trayface.running, trayface.output())
-        self.assertLess(peak, PEAK_LIMIT_KB)
+        peaks = []
+        for _ in range(STARTS):
+            trayface = self.start_trayface()
+            peak = 0
+            end = time.monotonic() + WATCHED / STARTS
+            while time.monotonic() < end and trayface.running:
+                peak = max(peak, peak_resident_kb(trayface.process.pid))
+                time.sleep(0.1)
+            peaks.append(peak)
+            self.assertTrue(trayface.running, trayface.output())
+            trayface.stop()
+        print(f"a flipping clock: peak resident memory of each start {[round(p / 1024) for p in peaks]} MB",
+              file=sys.stderr)
+        self.assertLess(max(peaks), PEAK_LIMIT_KB)
 
 
 if __name__ == "__main__":
