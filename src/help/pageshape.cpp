@@ -259,6 +259,14 @@ private:
         m_shape.deepestTables = std::max(m_shape.deepestTables, m_tables);
     }
 
+    // An element the engine makes where the markup left it out.
+    void pushMade(const QString& name)
+    {
+        ++m_shape.elements;
+        addCost(kElementCost);
+        push(name);
+    }
+
     // Where the engine puts a new element: an element that belongs in certain parents only
     // goes up to the innermost of them (a cell or a row without one gets a table of its own);
     // an item or paragraph directly in one of its kind goes beside it; a paragraph ends the
@@ -272,13 +280,13 @@ private:
         };
         if (name == u"td" || name == u"th") {
             if (findOpen({ u"tr" }) < 0) {
-                push(QStringLiteral("table"));
-                push(QStringLiteral("tr"));
+                pushMade(QStringLiteral("table"));
+                pushMade(QStringLiteral("tr"));
             }
             climbTo({ u"tr" });
         } else if (name == u"tr") {
             if (findOpen({ u"table" }) < 0)
-                push(QStringLiteral("table"));
+                pushMade(QStringLiteral("table"));
             climbTo({ u"table", u"thead", u"tbody", u"tfoot" });
         } else if (isOneOf(name, { u"thead", u"tbody", u"tfoot", u"caption" })) {
             climbTo({ u"table" });
