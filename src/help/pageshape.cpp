@@ -30,7 +30,8 @@ bool isSpace(QChar c)
 
 struct OpenElement {
     QString name;
-    qint64 items = 0; // list items so far, for ul and ol
+    qint64 items = 0;  // list items so far, for ul and ol
+    bool made = false; // by the engine, for a cell or row without its table or row
 };
 
 // Reads the markup with the engine's own rules: every '<' begins a tag, whatever follows it;
@@ -241,7 +242,10 @@ private:
 
     void pop()
     {
-        if (m_open.back().name == u"table")
+        // A table the engine made stays counted: its own placing of what follows it (its
+        // elements inserted before the cell, the end tags then looked up among them) can keep
+        // later cells inside it.
+        if (m_open.back().name == u"table" && !m_open.back().made)
             --m_tables;
         if (m_open.back().name == u"style")
             --m_inStyle;
@@ -250,7 +254,7 @@ private:
 
     void push(const QString& name)
     {
-        m_open.push_back({ name, 0 });
+        m_open.push_back({ name, 0, false });
         if (name == u"table")
             ++m_tables;
         if (name == u"style")
@@ -265,6 +269,7 @@ private:
         ++m_shape.elements;
         addCost(kElementCost);
         push(name);
+        m_open.back().made = true;
     }
 
     // Where the engine puts a new element: an element that belongs in certain parents only
@@ -273,13 +278,19 @@ private:
     // paragraph it is in, through the inline elements inside that one.
     void placeElement(const QString& name)
     {
+        // Never out of a table: the engine's own placing, which inserts the elements it makes
+        // for a cell without a row, can leave a cell inside tables that a climb would leave.
         const auto climbTo = [this](std::initializer_list<QStringView> parents) {
-            const qsizetype parent = findOpen(parents);
+            qsizetype parent = std::ssize(m_open) - 1;
+            while (parent >= 0 && !isOneOf(m_open[std::size_t(parent)].name, parents)
+                && m_open[std::size_t(parent)].name != u"table")
+                --parent;
             popTo(parent + 1); // none: up to the top
-            return parent >= 0;
         };
         if (name == u"td" || name == u"th") {
-            if (findOpen({ u"tr" }) < 0) {
+            // A row of the innermost table, or else a table and row of the engine's making.
+            const qsizetype row = findOpen({ u"tr" });
+            if (row < 0 || row < findOpen({ u"table" })) {
                 pushMade(QStringLiteral("table"));
                 pushMade(QStringLiteral("tr"));
             }

@@ -90,8 +90,9 @@ TEST(PageShapeTest, PagesThatWouldHangOrCrashTheEngineAreToldFromOrdinaryOnes)
         { "tables at the deepest allowed", nestedTables(help::kMaxTableNesting), help::PageFit::Fits },
         { "one table deeper", nestedTables(help::kMaxTableNesting + 1), help::PageFit::TooDeep },
         // Each written as a cell of the table around it, with no row, as a careless page might.
-        // The engine puts each such cell into the first row it made for one: no nesting.
-        { "tables without rows", repeated("<table><td>", help::kMaxTableNesting + 1), help::PageFit::Fits },
+        // Each written as a cell of the table around it, with no row, as a careless page might:
+        // counted as nested, as the engine's own placing of such cells can make them.
+        { "tables without rows", repeated("<table><td>", help::kMaxTableNesting + 1), help::PageFit::TooDeep },
         // The attacks: 25 levels spun for over a minute, 3,000 overflowed the stack, 20,000
         // lists froze the view for 43 s.
         { "25 nested tables", inPage(nestedTables(25)), help::PageFit::TooDeep },
