@@ -6,12 +6,14 @@
 
 namespace help {
 
-// What a page would cost the text engine, read from its markup by one cheap pass before the
-// engine parses it, with the engine's own reading of the markup. The engine lays a table's cells out more than once for each table around
-// them, fills a list item by item in a time that grows with the items before it, matches every
-// element against every rule of the page's style sheets, and recurses per element, so deep
-// nesting, deeply nested tables, long lists and large style sheets are what make a small page
-// freeze or crash the viewer.
+// What a page would cost the text engine to parse, read from its markup by one cheap pass
+// before the engine parses it, with the engine's own reading of the markup (what it costs to
+// lay out is read from the parsed document, documentshape.h). The engine lays a table's cells
+// out more than once for each table around them, fills a list item by item in a time that
+// grows with the items before it, puts a paragraph's pictures in place likewise, matches every
+// element against every rule of the page's style sheets and every sheet against those before
+// it, and recurses per element, so deep nesting, deeply nested tables, long lists, many
+// pictures and large or many style sheets are what make a small page freeze or crash the viewer.
 struct PageShape {
     int deepestNesting = 0;   // open elements at the deepest point
     int deepestTables = 0;    // tables inside tables at the deepest point
