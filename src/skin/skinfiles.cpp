@@ -160,12 +160,7 @@ struct PictureHeader {
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
 
-    qint64 decodedBytes() const
-    {
-        const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-        const qint64 bytesPerLine = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
-        return bytesPerLine * size.height();
-    }
+    qint64 decodedBytes() const { return toolkit::decodedBytes(size, format); }
 };
 
 constexpr qint64 kMegabyte = 1024 * 1024;
