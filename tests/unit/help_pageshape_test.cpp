@@ -165,7 +165,9 @@ TEST(PageShapeTest, TheCostOfWhatIsInsideATableDoublesWithEachTableAroundIt)
 } // namespace
 
 // The pass reads the markup as the engine does: wherever the engine makes tables inside
-// tables, the pass counts at least as many, however the tags are spelled.
+// tables, the pass counts at least as many, however the tags are spelled. (Cells placed by the
+// engine's own odd rules can nest deeper than any reading of the markup tells; the parsed
+// document is measured for them.)
 TEST(PageShapeTest, CountsTheTablesTheEngineMakesHoweverTheTagsAreSpelled)
 {
     struct Case {

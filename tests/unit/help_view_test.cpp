@@ -471,6 +471,9 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
     dir.write(QStringLiteral("Help/ShortWord.htm"), page("t", QByteArray(20000, 'a').constData()));
     dir.write(QStringLiteral("Help/Title.htm"), ("<html><head><title>" + QByteArray("<b>").repeated(100000) + "</title></head><body>x</body></html>"));
     dir.write(QStringLiteral("Help/Sheets.htm"), page("t", QByteArray("<link rel=\"stylesheet\" href=\"a.css?1\">").repeated(1000).constData()));
+    // Cells the engine places in tables of its own making, 15 deep, where a reading of the
+    // markup sees 8: the parsed document tells them before they are laid out.
+    dir.write(QStringLiteral("Help/Careless.htm"), page("t", QByteArray("<td></tr><p><td/><p><td").repeated(7).constData()));
     dir.write(QStringLiteral("Help/Spelled.htm"), page("t", QByteArray("<t&#97;ble><tr><td>").repeated(25).constData()));
 
     struct Case {
@@ -493,6 +496,7 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
         { "Title.htm", refused },
         { "Sheets.htm", refused },
         { "Spelled.htm", refused },
+        { "Careless.htm", refused },
 #ifndef Q_OS_WIN
         { "Fifo.htm", QStringLiteral("только файлы из своей папки Help") },
         { "InnerFifo.htm", QStringLiteral("Страница справки не найдена") },
