@@ -30,11 +30,13 @@ inline constexpr int kMaxStyleSheets = 16;
 // About half a second of the engine's time on an ordinary desktop at most, most pages far
 // less. A unit is roughly an eighth of a microsecond, as measured with Qt 6.4: a byte of text
 // is 1, an element 80, a table cell 400, each inside t tables 2^t times as much; the n-th item
-// of a list adds 2n / 5, the n-th picture of a paragraph 2n / 3; each element costs a unit
+// of a list adds 2n / 5, the n-th picture of a paragraph 4n / 3; each element costs a unit
 // more for every kStyleByteDivisor bytes of style sheet; a word of n letters no line can
-// break costs n * n / kRunDivisor (documentshape.h).
+// break costs n * n / kRunDivisor (documentshape.h). What the engine pays as it parses (the
+// pictures' placing, the matching of style sheets) counts twice: a page is parsed once to be
+// measured and once to be shown.
 inline constexpr qint64 kLayoutBudget = 4'000'000;
-inline constexpr qint64 kStyleByteDivisor = 25;
+inline constexpr qint64 kStyleByteDivisor = 12;
 inline constexpr qint64 kTextByteCost = 1;
 inline constexpr qint64 kElementCost = 80;
 inline constexpr qint64 kCellCost = 400;
@@ -43,10 +45,10 @@ constexpr qint64 listItemCost(qint64 itemsBefore)
 {
     return itemsBefore * 2 / 5;
 }
-// The n-th picture of a paragraph costs 2n / 3 more than the first.
+// The n-th picture of a paragraph costs 4n / 3 more than the first.
 constexpr qint64 pictureCost(qint64 picturesBefore)
 {
-    return picturesBefore * 2 / 3;
+    return picturesBefore * 4 / 3;
 }
 
 // The cost of matching the elements against style sheets of that many bytes.

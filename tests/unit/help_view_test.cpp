@@ -466,7 +466,7 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
     for (int i = 0; i < 40000; ++i)
         pictures += "<img src=\"gone.png?" + QByteArray::number(i) + "\">";
     dir.write(QStringLiteral("Help/Pictures.htm"), page("t", pictures.constData()));
-    dir.write(QStringLiteral("Help/SomePictures.htm"), page("t", ("<p>Картинки</p>" + QByteArray("<img src=\"gone.png\">").repeated(3000)).constData()));
+    dir.write(QStringLiteral("Help/SomePictures.htm"), page("t", ("<p>Картинки</p>" + QByteArray("<img src=\"gone.png\">").repeated(2000)).constData()));
     dir.write(QStringLiteral("Help/Word.htm"), page("t", QByteArray(950000, 'a').constData()));
     dir.write(QStringLiteral("Help/ShortWord.htm"), page("t", QByteArray(20000, 'a').constData()));
     dir.write(QStringLiteral("Help/Title.htm"), ("<html><head><title>" + QByteArray("<b>").repeated(100000) + "</title></head><body>x</body></html>"));
