@@ -1,5 +1,6 @@
 #include "app/qtplatform.h"
 #include "app/session.h"
+#include "app/warninglimit.h"
 #include "clock/frmmain.h"
 #include "clock/timesource.h"
 #include "menu/menucommands.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     const bool sharedImagesChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (!sharedImagesChosen)
         qputenv("QT_XCB_NO_MITSHM", "1");
+    app::limitForeignMessageWarnings();
     QApplication app(argc, argv);
     display.reset(); // Qt holds a connection of its own now
     if (!sharedImagesChosen)

@@ -87,7 +87,8 @@ void applyDockSize(QWidget& window, const platform::ScreenRect& clock)
 std::unique_ptr<QWindow> DockInTray(QWidget& window, platform::NativeWindows& native, platform::WindowHandle clock,
     platform::ScreenRect& clockRect)
 {
-    if (const std::optional<platform::ScreenRect> rect = native.windowRect(clock))
+    // The reading used is the reading checked: a clock's size can change between two readings.
+    if (const std::optional<platform::ScreenRect> rect = native.windowRect(clock); rect && clockFitsItsScreen(*rect))
         clockRect = *rect;
 
     applyDockSize(window, clockRect);

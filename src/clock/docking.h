@@ -37,8 +37,9 @@ bool DockOverBar(QWidget& window, platform::NativeWindows& native, platform::Win
 void applyDockSize(QWidget& window, const platform::ScreenRect& clock);
 
 // Docks the window into the clock window: reads the clock's rectangle into clockRect (left
-// as it was when there is none), gives the window its docking size at (0, 0) and makes the
-// clock window its parent. With the null handle the window stays a top-level window.
+// as it was when there is none, or when the reading is larger than clockFitsItsScreen allows),
+// gives the window its docking size at (0, 0) and makes the clock window its parent. With the
+// null handle the window stays a top-level window.
 // Answers the toolkit's stand-in for the clock window, the parent of the window's own native
 // window: the caller keeps it while docked and deletes it after the window's native window.
 std::unique_ptr<QWindow> DockInTray(QWidget& window, platform::NativeWindows& native, platform::WindowHandle clock,

@@ -2,6 +2,8 @@
 
 #include "help/helpbrowser.h"
 
+#include <QHash>
+#include <QImage>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -39,21 +41,25 @@ private:
     void followLink(const QUrl& link);
     QVariant loadLocal(int type, const QUrl& url);
 
-    QVariant picture(const QByteArray& bytes);
+    QVariant picture(const QString& path, const QByteArray& bytes);
 
     QUrl m_startPage;
     QString m_helpFolder;
-    qint64 m_picturePixels = 0; // decoded for the page shown
-    qint64 m_styleSheetAllowance = 0; // bytes of style sheet files the page read last may load
+    // For the page shown: its pictures by file (null where refused) and the bytes they take
+    // decoded, its style sheets by address, and the bytes of style sheets it may still load.
+    QHash<QString, QImage> m_pictures;
+    qint64 m_pictureBytes = 0;
+    QHash<QUrl, QVariant> m_styleSheets;
+    qint64 m_styleSheetAllowance = 0;
     // The oldest entries of the forward history, which a navigation cut off. The browser drops
     // its forward history only on a page other than the one shown and other than the next one.
     qsizetype m_cutForward = 0;
 };
 
 // The most a help file (a page, a picture, a style sheet) may hold, the largest picture, and
-// the most pixels of pictures one page may have decoded (64 MB at 4 bytes a pixel).
+// the most memory the pictures of one page may take decoded.
 inline constexpr std::size_t kMaxHelpFileBytes = 1024 * 1024;
 inline constexpr int kMaxHelpPictureSide = 2048;
-inline constexpr qint64 kMaxHelpPagePixels = qint64 { 16 } * 1024 * 1024;
+inline constexpr qint64 kMaxHelpPagePictureBytes = qint64 { 64 } * 1024 * 1024;
 
 } // namespace help

@@ -4,6 +4,7 @@
 #include "toolkit/ansicodepage.h"
 #include "toolkit/apppath.h"
 #include "toolkit/nativepath.h"
+#include "toolkit/shownpath.h"
 
 #ifdef _WIN32
 #include "platform/winsystem.h"
@@ -45,30 +46,13 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control;
 }
 
-// A path as a message shows it: control characters by their names in angle brackets (<NUL>,
-// <LF>, <U+001B>), which every font can draw and no Windows file name holds, and one that no
-// folder could have shortened in its middle, so the box stays readable and quick to lay out.
+// A path as a message shows it (see toolkit::shownInMessage), and one that no folder could have
+// shortened in its middle, so the box stays readable and quick to lay out.
 QString shownPath(const QString& path)
 {
     constexpr qsizetype kKept = 160;
     const QString cut = path.size() <= 2 * kKept ? path : path.left(kKept) + QStringLiteral("…") + path.right(kKept);
-    QString shown;
-    shown.reserve(cut.size());
-    for (const QChar c : cut) {
-        if (!isControl(c))
-            shown += c;
-        else if (c == u'\0')
-            shown += QStringLiteral("<NUL>");
-        else if (c == u'\t')
-            shown += QStringLiteral("<TAB>");
-        else if (c == u'\n')
-            shown += QStringLiteral("<LF>");
-        else if (c == u'\r')
-            shown += QStringLiteral("<CR>");
-        else
-            shown += QStringLiteral("<U+%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
-    }
-    return shown;
+    return toolkit::shownInMessage(cut);
 }
 
 // Without arguments, in this process's working directory, never through a shell; the process

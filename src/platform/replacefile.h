@@ -36,6 +36,11 @@ struct CreatedReplacement {
 // replacement destroyed without a commit removes its file.
 CreatedReplacement createReplacement(const NativePath& path, const NativePath& target);
 
+// Whether a save that reached target through a link may replace it: only a regular file that
+// belongs to the user running the program (on Windows: a regular file). A link planted beside
+// the files would otherwise have the save replace any file its user may write.
+bool mayReplaceThroughLink(const NativePath& target);
+
 // Removes path when no replacement is being written in it, here or by another process.
 // True when the file was removed.
 bool removeAbandonedReplacement(const NativePath& path);

@@ -2,6 +2,7 @@
 
 #include "platform/openfile.h"
 #include "platform/replacefile.h"
+#include "toolkit/boundedimage.h"
 #include "toolkit/failure.h"
 #include "toolkit/nativepath.h"
 
@@ -104,6 +105,9 @@ void openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
 void replaceFile(const QString& path, const QByteArray& content)
 {
     const QString target = finalPath(path);
+    // Through a link only into a regular file of the user's own: the commit fails otherwise.
+    if (QFileInfo(path).isSymLink() && !platform::mayReplaceThroughLink(nativePath(target)))
+        throw AppError(Failure::PermissionDenied, path);
     // A file the user made read-only is refused, although the rename could replace it.
     if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
         throw AppError(Failure::PermissionDenied, path);
@@ -156,12 +160,7 @@ struct PictureHeader {
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
 
-    qint64 decodedBytes() const
-    {
-        const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-        const qint64 bytesPerLine = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
-        return bytesPerLine * size.height();
-    }
+    qint64 decodedBytes() const { return toolkit::decodedBytes(size, format); }
 };
 
 constexpr qint64 kMegabyte = 1024 * 1024;
@@ -208,12 +207,12 @@ QImage readPictureFile(const QString& path)
         openFile(file, path, QIODevice::ReadOnly);
         QImageReader reader(&file);
         reader.setDecideFormatFromContent(true);
-        reader.setAllocationLimit(kPictureMemoryLimitMB);
         // A picture too large to hold is told by its header, before any of it is decoded.
         const PictureHeader header { reader.size(), reader.imageFormat() };
         if (header.size.isValid() && header.decodedBytes() > kPictureMemoryLimitMB * kMegabyte)
             throw AppError(Failure::OutOfMemory, path, tooLargeDetail(header));
-        QImage picture = reader.read();
+        // No larger decoded than its header said: a header can understate what its data makes.
+        QImage picture = toolkit::readBoundedImage(reader, kPictureMemoryLimitMB * kMegabyte);
         if (picture.isNull()) {
             if (reader.error() == QImageReader::DeviceError)
                 throw AppError(Failure::DeviceIo, path);

@@ -1,6 +1,7 @@
 #include "toolkit/failure.h"
 
 #include "toolkit/messagebox.h"
+#include "toolkit/shownpath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ QString AppError::message() const
 {
     QString text = QStringLiteral("Ошибка %1: %2\n%3")
                        .arg(failureNumber(m_failure))
-                       .arg(failureDescription(m_failure), m_path);
+                       .arg(failureDescription(m_failure), shownInMessage(m_path));
     if (!m_detail.isEmpty())
         text += QLatin1Char('\n') + m_detail;
     return text;

@@ -7,9 +7,11 @@ from __future__ import annotations
 
 import os
 import random
+import struct
 import sys
 import time
 import unittest
+import zlib
 
 import faultcase
 import harness
@@ -36,6 +38,26 @@ def start_page_linked_to_pipe(app: harness.AppDir) -> None:
     app.remove("Help/Index.htm")
     os.mkfifo(app.path / "fifo")
     os.symlink(app.path / "fifo", app.help_dir / "Index.htm")
+
+
+def solid_png(width: int, height: int) -> bytes:
+    """A red PNG: a few kilobytes that decode to width x height pixels."""
+    row = b"\x00" + b"\xff\x00\x00" * width
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height, 1)) + chunk(b"IEND", b""))
+
+
+def lying_gif(side: int) -> bytes:
+    """35 bytes: one 1 x 1 frame, which the header's size is, on a screen of side x side."""
+    return (b"GIF89a" + struct.pack("<HH", side, side) + b"\x80\x00\x00\x00\x00\x00\xff\x00\x00"
+            + b"," + struct.pack("<HHHH", 0, 0, 1, 1) + b"\x00\x02\x02\x4c\x01\x00;")
+
+
+def lying_icon(png: bytes) -> bytes:
+    """An icon whose one entry says 1 x 1 around a larger PNG."""
+    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 1, 1, 0, 0, 1, 32, len(png), 22) + png
 
 
 class HelpViewer(faultcase.FaultTestCase, faultcase.UiPaths):
@@ -116,30 +138,95 @@ class HelpViewer(faultcase.FaultTestCase, faultcase.UiPaths):
             ("a pipe as the start page", pipe_as_start_page),
         ]
         for what, prepare in cases:
-            with self.case(what):
-                app = self.make_app_dir()
-                prepare(app)
-                taskbar = self.start_taskbar()
-                trayface = self.launch(app)
-                outcome = self.outcome(trayface, taskbar)
-                self.assertEqual(outcome.kind, "docked", trayface.stderr_text())
-                self.expect_idle(trayface, 0.5)
+            self.expect_opens_at_once(what, prepare)
 
-                chosen = time.monotonic()
-                self.choose_from_menu(outcome.window, faultcase.HELP)
-                viewer = harness.wait_for_window(self.display, timeout=10, name=faultcase.HELP_TITLE,
-                                                 visible_only=True)
-                # It takes milliseconds: the bound only tells a slow machine from a hang.
-                shown = self.wait_page_drawn(viewer)
-                print(f"{what}: the help shows {shown - chosen:.3f} s after the command", file=sys.stderr)
-                self.assertLess(shown - chosen, 10)
-                self.expect_goes_on(trayface, viewer)
-                self.expect_tick(trayface, outcome.window)
-                # The menu still opens over the face and its help command reaches the same window.
-                self.choose_from_menu(outcome.window, faultcase.HELP)
-                self.assertEqual(harness.wait_for_window(self.display, timeout=5, name=faultcase.HELP_TITLE,
-                                                         visible_only=True), viewer)
-                self.expect_goes_on(trayface, viewer)
+    def test_pages_the_engine_reads_otherwise_than_a_second_reading_open_the_viewer_at_once(self):
+        def nested(open_tag: str) -> str:
+            return (open_tag + "<tr><td>") * 25 + "x"
+
+        def utf16_page(app: harness.AppDir) -> None:
+            page = f'<html><body>{nested("<table>")}</body></html>'
+            (app.help_dir / "Index.htm").write_bytes(b"\xff\xfe" + page.encode("utf-16-le"))
+
+        cases = [
+            # 25 tables the engine builds froze the clock for about 230 s; each spelling hid them.
+            ("space before the tag name", lambda app: self.write_start_page(app, nested("< table>"))),
+            ("a character reference in the tag name", lambda app: self.write_start_page(app, nested("<t&#97;ble>"))),
+            ("a stray quote in an attribute", lambda app: self.write_start_page(
+                app, '<p title=a"b>' + nested("<table>"))),
+            ("a page in UTF-16 with a byte-order mark", utf16_page),
+            # Parsed by the engine as markup: 36 s and 129 MB.
+            ("100,000 nested elements in the title", lambda app: (app.help_dir / "Index.htm").write_text(
+                "<html><head><title>" + "<b>" * 100000 + "</title></head><body>x</body></html>", encoding="utf-8")),
+            # Each sheet matched against all before it: 1,000 took 19.6 s.
+            ("1,000 style sheets", self.many_style_sheets),
+            # Laid out in a time that grows with the square of its length: 38 s.
+            ("a word of 950,000 letters", lambda app: self.write_start_page(app, "a" * 950000)),
+        ]
+        for what, prepare in cases:
+            self.expect_opens_at_once(what, prepare)
+
+    def test_pictures_the_viewer_refuses_are_loaded_by_no_one(self):
+        def outside_pictures(app: harness.AppDir) -> None:
+            # Where the engine loaded them by itself: by absolute and by relative path, and a
+            # pipe that blocked the clock for good.
+            (app.path / "red.png").write_bytes(solid_png(200, 100))
+            os.mkfifo(app.path / "fifo")
+            up = "../" * 12
+            self.write_start_page(app, "".join(
+                f'<img src="{src}">' for src in (app.path / "red.png", up + str(app.path / "red.png")[1:],
+                                                 app.path / "fifo", up + str(app.path / "fifo")[1:])))
+
+        def huge_pictures(app: harness.AppDir) -> None:
+            # Six refused by their size were decoded anyway: 776 MB, 17 s. A 35-byte GIF whose
+            # header says 1 x 1 decodes to 5,700 x 5,700; named 40 times it took 5 GB.
+            (app.help_dir / "huge.png").write_bytes(solid_png(5700, 5700))
+            (app.help_dir / "g.gif").write_bytes(lying_gif(5700))
+            (app.help_dir / "i.ico").write_bytes(lying_icon(solid_png(3000, 3000)))
+            self.write_start_page(app, "".join(f'<img src="huge.png?{n}">' for n in range(6))
+                                  + "".join(f'<img src="g.gif?{n}"><img src="i.ico?{n}">' for n in range(40)))
+
+        def no_red(viewer: int) -> None:
+            self.assertEqual(self.page(viewer).count((255, 0, 0), tolerance=40), 0, "a refused picture is shown")
+
+        for what, prepare in [("pictures outside the help", outside_pictures),
+                              ("pictures larger than their headers", huge_pictures)]:
+            self.expect_opens_at_once(what, prepare, no_red)
+
+    def many_style_sheets(self, app: harness.AppDir) -> None:
+        (app.help_dir / "a.css").write_text("p { color: #123456 }\n", encoding="utf-8")
+        self.write_start_page(app, "".join(f'<link rel="stylesheet" href="a.css?{n}">' for n in range(1000))
+                              + '<p style="font-size:40px">PAGE</p>')
+
+    def expect_opens_at_once(self, what: str, prepare, check=None) -> None:
+        """Opens the help on the prepared start page: it shows with its note or page at once
+        (check, if given, looks at the viewer then), and the clock's tick and menu go on."""
+        with self.case(what):
+            app = self.make_app_dir()
+            prepare(app)
+            taskbar = self.start_taskbar()
+            trayface = self.launch(app)
+            outcome = self.outcome(trayface, taskbar)
+            self.assertEqual(outcome.kind, "docked", trayface.stderr_text())
+            self.expect_idle(trayface, 0.5)
+
+            chosen = time.monotonic()
+            self.choose_from_menu(outcome.window, faultcase.HELP)
+            viewer = harness.wait_for_window(self.display, timeout=10, name=faultcase.HELP_TITLE,
+                                             visible_only=True)
+            # It takes well under a second: the bound only tells a slow machine from a hang.
+            shown = self.wait_page_drawn(viewer)
+            print(f"{what}: the help shows {shown - chosen:.3f} s after the command", file=sys.stderr)
+            self.assertLess(shown - chosen, 10)
+            if check is not None:
+                check(viewer)
+            self.expect_goes_on(trayface, viewer)
+            self.expect_tick(trayface, outcome.window)
+            # The menu still opens over the face and its help command reaches the same window.
+            self.choose_from_menu(outcome.window, faultcase.HELP)
+            self.assertEqual(harness.wait_for_window(self.display, timeout=5, name=faultcase.HELP_TITLE,
+                                                     visible_only=True), viewer)
+            self.expect_goes_on(trayface, viewer)
 
     def write_start_page(self, app: harness.AppDir, body: str) -> None:
         (app.help_dir / "Index.htm").write_text(f'<html><head><meta charset="utf-8"></head><body>{body}</body></html>',

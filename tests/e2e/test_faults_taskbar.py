@@ -9,6 +9,7 @@ import unittest
 
 import faultcase
 import harness
+import xembed
 
 figures, setUpModule, tearDownModule = faultcase.module_figures("faults_taskbar")
 
@@ -65,6 +66,25 @@ class TaskbarGoesAway(faultcase.FaultTestCase):
             # 30 twips wide and 0 high: 2 x 0 pixels, which X cannot show.
             self.assertEqual(harness.geometry(self.display, outcome.window).width, 2)
             self.assertEqual(harness.find_windows(self.display, name=faultcase.BOX_TITLE), [])
+
+    def test_client_messages_no_window_handles_do_not_flood_the_log(self):
+        # Qt warns of each: 200,000 wrote 5.2 MB of standard error and took 3.2 s of CPU.
+        with self.case("20,000 client messages of a type nothing handles, sent to the face"):
+            taskbar = self.start_taskbar()
+            trayface = self.launch(self.make_app_dir())
+            outcome = self.outcome(trayface, taskbar)
+            self.assertEqual(outcome.kind, "docked", trayface.stderr_text())
+            self.expect_idle(trayface, faultcase.SETTLE)
+            before = len(trayface.stderr_text().splitlines())
+            with xembed.Connection(self.display) as connection:
+                connection.send_client_messages(outcome.window, "TRAYFACE_TEST_NOISE", 20000)
+            harness.wait_until(lambda: "(10000 such messages so far)" in trayface.stderr_text(), 20,
+                               message="the messages were not all heard")
+            self.expect_idle(trayface, WATCH)
+            written = trayface.stderr_text().splitlines()[before:]
+            self.assertTrue(any("Unhandled client message" in line for line in written), written)
+            self.assertLessEqual(len(written), 10, written)
+            self.assertTrue(trayface.running)
 
 
 if __name__ == "__main__":

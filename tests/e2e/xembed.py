@@ -136,6 +136,17 @@ class Connection:
             return None
         return width.value, height.value
 
+    def send_client_messages(self, window: int, message_type: str, count: int) -> None:
+        """count client messages of the type to the window, as any other program may send them."""
+        event = _Event()
+        event.client.type = CLIENT_MESSAGE
+        event.client.window = window
+        event.client.message_type = self.atom(message_type)
+        event.client.format = 32
+        for _ in range(count):
+            self.lib.XSendEvent(self.handle, window, 0, 0, ctypes.byref(event))
+        self.lib.XSync(self.handle, 0)
+
     def close(self) -> None:
         if self.handle:
             self.lib.XCloseDisplay(self.handle)

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArrayView html(reinterpret_cast<const char*>(data), qsizetype(size));
     const help::PageShape shape = help::measurePage(html);
-    FUZZ_CHECK(shape.deepestNesting >= 0 && shape.deepestNesting <= help::kMaxNesting + 1);
+    // A cell outside any row opens the table and row the engine makes for it as well.
+    FUZZ_CHECK(shape.deepestNesting >= 0 && shape.deepestNesting <= help::kMaxNesting + 3);
     FUZZ_CHECK(shape.deepestTables >= 0 && shape.deepestTables <= help::kMaxTableNesting + 1);
     FUZZ_CHECK(shape.deepestTables <= shape.deepestNesting);
     FUZZ_CHECK(shape.elements >= shape.deepestNesting);

@@ -186,6 +186,26 @@ TEST(Docking, AMissingStepEndsTheSearchInThatTaskbar)
         EXPECT_NE(native.searches[i].first, platform::kNullWindow) << native.searches[i].second;
 }
 
+// A clock whose size flips between readings: the search trusts one reading, the docking
+// uses another. Each reading is checked before it is used, so a huge one never sizes the window.
+TEST(Docking, AReadingIsCheckedWhereItIsUsed)
+{
+    const platform::ScreenRect small { 964, 738, 1024, 768 };
+    const platform::ScreenRect huge { 0, 0, 65'535, 65'535 };
+    FakeNativeWindows native;
+    const auto clock = native.addTaskbar(small);
+    native.rectTurns[clock] = { huge, small };
+    ASSERT_EQ(mdlClock::searchHosts(native).taskbarClock, clock) << "the search read the small one";
+    QWidget window;
+    platform::ScreenRect clockRect;
+    const auto host = mdlClock::DockInTray(window, native, clock, clockRect); // reads the huge one
+    EXPECT_EQ(clockRect, platform::ScreenRect {}) << "left as it was";
+    EXPECT_LE(window.width(), 2);
+    mdlClock::DockInTray(window, native, clock, clockRect); // the small one again
+    EXPECT_EQ(clockRect, small);
+    EXPECT_EQ(window.size(), QSize(58, 28));
+}
+
 TEST(Docking, WithoutAClockTheWindowIsThirtyTwipsWideNoneHighAndNotReparented)
 {
     FakeNativeWindows native;

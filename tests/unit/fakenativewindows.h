@@ -110,8 +110,17 @@ public:
         const auto it = m_windows.find(window);
         if (it == m_windows.end())
             return std::nullopt;
-        return it->second.rect;
+        const platform::ScreenRect rect = it->second.rect;
+        // A window whose rectangles take turns, one at each reading.
+        if (const auto turns = rectTurns.find(window); turns != rectTurns.end() && !turns->second.empty()) {
+            it->second.rect = turns->second.front();
+            turns->second.push_back(turns->second.front());
+            turns->second.erase(turns->second.begin());
+        }
+        return rect;
     }
+
+    std::map<platform::WindowHandle, std::vector<platform::ScreenRect>> rectTurns;
 
     platform::WindowHandle findDescendant(platform::WindowHandle ancestor, std::string_view className) override
     {

@@ -2,7 +2,10 @@
 // whether the engine can lay it out at once.
 #include "help/pageshape.h"
 
+#include "help/documentshape.h"
+
 #include <QByteArray>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +46,8 @@ TEST(PageShapeTest, CountsTheElementsAndTablesOpenAtTheDeepestPoint)
     };
     const Case cases[] = {
         { "empty", "", 0, 0 },
-        { "plain text", "just text, no tags < 5 > 3", 0, 0 },
+        { "plain text", "just text, no tags", 0, 0 },
+        { "every '<' begins a tag", "a < 5 > 3", 1, 0 },
         { "a page", inPage("<h1>Часы</h1><p>a <b>b <i>c</i></b></p>"), 5, 0 }, // html body p b i
         { "void elements hold nothing", inPage("<p>a<br>b<img src=\"x.png\"><hr>c</p>"), 3, 0 },
         { "self-closed elements hold nothing", inPage("<p><span/><span/><span/></p>"), 3, 0 },
@@ -53,12 +57,12 @@ TEST(PageShapeTest, CountsTheElementsAndTablesOpenAtTheDeepestPoint)
         { "a new item ends the one before", "<ul><li>a<li>b<li>c</ul>", 2, 0 },
         { "an item inside an item is a new list", "<ul><li>a<ul><li>b</ul></ul>", 4, 0 },
         { "a new row or cell ends the one before", "<table><tr><td>a<td>b<tr><td>c<th>d</table>", 3, 1 },
-        { "a block ends the open paragraph", "<p>a<p>b<div>c</div><p>d", 1, 0 },
-        { "a table ends the open paragraph, a cell keeps its own", "<p>a<table><tr><td><p>b</table>", 4, 1 },
+        { "a paragraph ends the open one, a block inside it does not", "<p>a<p>b<div>c</div><p>d", 2, 0 },
+        { "a table inside a paragraph, a cell keeps its own", "<p>a<table><tr><td><p>b</table>", 5, 1 },
         { "tags in comments are text", "<!-- <div><div><div> --><p>x</p>", 1, 0 },
-        { "tags in a script or style are no markup", "<style>td > td { }</style><script>if (a<b) '<div>'</SCRIPT><p>", 1, 0 },
+        { "tags in a script or style are markup too", "<style>td > td { }</style><script>if (a<b) '<div>'</SCRIPT><p>", 2, 0 },
         { "a quoted > does not end the tag", "<a title=\"<div>>\" href='>'><b>x</b></a>", 2, 0 },
-        { "a longer name is no end tag", "<style></styles><div></style><p>x</p>", 1, 0 },
+        { "a longer name is no end tag", "<style></styles><div></style><p>x</p>", 2, 0 },
         { "a doctype", "<!DOCTYPE html><html></html>", 1, 0 },
         { "tables in cells", nestedTables(3), 9, 3 },
         { "a table beside a table is not inside it", nestedTables(2) + nestedTables(2), 6, 2 },
@@ -86,6 +90,8 @@ TEST(PageShapeTest, PagesThatWouldHangOrCrashTheEngineAreToldFromOrdinaryOnes)
         { "tables at the deepest allowed", nestedTables(help::kMaxTableNesting), help::PageFit::Fits },
         { "one table deeper", nestedTables(help::kMaxTableNesting + 1), help::PageFit::TooDeep },
         // Each written as a cell of the table around it, with no row, as a careless page might.
+        // Each written as a cell of the table around it, with no row, as a careless page might:
+        // counted as nested, as the engine's own placing of such cells can make them.
         { "tables without rows", repeated("<table><td>", help::kMaxTableNesting + 1), help::PageFit::TooDeep },
         // The attacks: 25 levels spun for over a minute, 3,000 overflowed the stack, 20,000
         // lists froze the view for 43 s.
@@ -157,3 +163,68 @@ TEST(PageShapeTest, TheCostOfWhatIsInsideATableDoublesWithEachTableAroundIt)
 }
 
 } // namespace
+
+// The pass reads the markup as the engine does: wherever the engine makes tables inside
+// tables, the pass counts at least as many, however the tags are spelled. (Cells placed by the
+// engine's own odd rules can nest deeper than any reading of the markup tells; the parsed
+// document is measured for them.)
+TEST(PageShapeTest, CountsTheTablesTheEngineMakesHoweverTheTagsAreSpelled)
+{
+    struct Case {
+        const char* name;
+        QByteArray html;
+    };
+    const auto nested = [](const char* open, const char* close) {
+        return repeated(open, 3) + "x" + repeated(close, 3);
+    };
+    const Case cases[] = {
+        { "plain", nestedTables(3) },
+        { "space before the name", nested("< table><tr><td>", "</table>") },
+        { "a character reference in the name", nested("<t&#97;ble><tr><td>", "</table>") },
+        { "a hexadecimal reference", nested("<t&#x61;bl&#X65;><tr><td>", "</table>") },
+        { "a quoted name", nested("<\"table\"><tr><td>", "</table>") },
+        { "upper case", nested("<TABLE><TR><TD>", "</TABLE>") },
+        { "an end tag with a space is none", nested("<table><tr><td>", "</ table>") },
+        { "a stray quote inside a value", nested("<p a=b\"c><table><tr><td>", "</table>") },
+        { "a stray quote as a word", nested("<p \" ><table><tr><td>", "</table>") },
+        { "a quote after a backslash", nested("<p a='\\'><table><tr><td>'>", "</table>") },
+        { "in a title", "<title>" + nestedTables(3) + "</title>" + nestedTables(3) },
+        { "in a style", "<style>" + nestedTables(3) + "</style>" + nestedTables(3) },
+        { "in a script", "<script>" + nestedTables(3) + "</script>" + nestedTables(3) },
+        { "in a text area", "<textarea>" + nestedTables(3) + "</textarea>" },
+        { "tables without rows", repeated("<table><td>", 4) },
+        { "rows without tables", repeated("<table><tr><td><tr>", 4) },
+        { "a paragraph around each", repeated("<p><table><tr><td>", 4) },
+        { "inside links", repeated("<link><table><tr><td>", 4) },
+        { "utf-16 with a byte-order mark", QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(
+                                                  QString::fromLatin1(nestedTables(3)).utf16()), nestedTables(3).size() * 2) },
+        { "a charset named in the markup", "<meta charset=\"utf-16le\">" + nestedTables(3) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        document.setHtml(help::decodePage(c.html));
+        const int made = help::measureDocument(document).deepestTables;
+        EXPECT_GE(help::measurePage(c.html).deepestTables, made);
+    }
+}
+
+// The pass counts what the engine pays for as it parses: elements inside a title, style
+// sheets by the element, and the cost of words no line can break.
+TEST(PageShapeTest, CostsThePagesTheEngineParsesSlowly)
+{
+    EXPECT_EQ(help::judgePage(help::measurePage("<title>" + repeated("<b>", 100000) + "</title>")), help::PageFit::TooDeep);
+    EXPECT_EQ(help::judgePage(help::measurePage(repeated("<link rel=stylesheet href=a.css?1>", 1000))), help::PageFit::TooComplex);
+    EXPECT_EQ(help::judgePage(help::measurePage(repeated("<style>p{}</style>", help::kMaxStyleSheets + 1))), help::PageFit::TooComplex);
+    EXPECT_EQ(help::judgePage(help::measurePage(repeated("<style>p{}</style>", help::kMaxStyleSheets))), help::PageFit::Fits);
+
+    const auto documentFit = [](const QByteArray& html) {
+        QTextDocument document;
+        document.setHtml(help::decodePage(html));
+        return help::judgeDocument(help::measureDocument(document));
+    };
+    EXPECT_EQ(documentFit("<p>" + QByteArray(950000, 'a') + "</p>"), help::PageFit::TooComplex);
+    EXPECT_EQ(documentFit("<p>" + QByteArray(20000, 'a') + "</p>"), help::PageFit::Fits);
+    EXPECT_EQ(documentFit("<p>" + repeated("word ", 190000) + "</p>"), help::PageFit::Fits);
+    EXPECT_EQ(documentFit(nestedTables(help::kMaxTableNesting + 1)), help::PageFit::TooDeep);
+}

@@ -8,6 +8,8 @@
 #include "testappdir.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +42,47 @@ QByteArray page(const char* title, const char* body)
     return QByteArray("<html><head><meta charset=\"utf-8\"><title>") + title + "</title></head><body>" + body
         + "</body></html>";
 }
+// A GIF whose one frame is 1 x 1 on a logical screen of side x side: its header's size is the
+// frame's, its decoded picture the screen's.
+QByteArray lyingGif(int side)
+{
+    QByteArray gif("GIF89a");
+    const auto put16 = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char((value >> 8) & 0xff);
+    };
+    put16(side);
+    put16(side);
+    gif += QByteArray("\x80\0\0\0\0\0\xff\xff\xff", 9); // a palette of two colours
+    gif += ',';
+    put16(0);
+    put16(0);
+    put16(1);
+    put16(1);
+    gif += QByteArray("\0\x02\x02\x4c\x01\0;", 7);
+    return gif;
+}
+
+// An icon whose one entry says 1 x 1 and holds a PNG of side x side.
+QByteArray lyingIcon(int side)
+{
+    QImage inner(side, side, QImage::Format_RGB32);
+    inner.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    inner.save(&buffer, "PNG");
+    QByteArray icon("\0\0\x01\0\x01\0", 6);
+    icon += QByteArray("\x01\x01\0\0\x01\0\x20\0", 8);
+    const auto put32 = [&icon](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            icon += char((value >> (8 * i)) & 0xff);
+    };
+    put32(quint32(png.size()));
+    put32(22);
+    return icon + png;
+}
+
 const QByteArray kIndexPage = page("Начало",
     "<p>Первая страница</p><p><a href=\"Second.htm\">Вторая</a></p>"
     "<p><a href=\"Absent.htm\">Пропавшая</a></p>"
@@ -459,6 +503,22 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
     dir.write(QStringLiteral("Help/Big.htm"), page("t", QByteArray(1024 * 1024, 'x').constData()));
     dir.write(QStringLiteral("Help/ProcImage.htm"),
         page("Картинка", "<p>Страница с картинкой</p><img src=\"/proc/self/pagemap\"><img src=\"../../../../proc/self/pagemap\">"));
+    // Pages of up to a megabyte: the engine's parse of some, the layout of others, took minutes.
+    dir.write(QStringLiteral("Help/Prose.htm"), page("t", ("<p>" + QByteArray("word ").repeated(190000) + "</p>").constData()));
+    dir.write(QStringLiteral("Help/Paragraphs.htm"), page("t", QByteArray("<p>Часы показывают время.</p>").repeated(20000).constData()));
+    QByteArray pictures;
+    for (int i = 0; i < 40000; ++i)
+        pictures += "<img src=\"gone.png?" + QByteArray::number(i) + "\">";
+    dir.write(QStringLiteral("Help/Pictures.htm"), page("t", pictures.constData()));
+    dir.write(QStringLiteral("Help/SomePictures.htm"), page("t", ("<p>Картинки</p>" + QByteArray("<img src=\"gone.png\">").repeated(2000)).constData()));
+    dir.write(QStringLiteral("Help/Word.htm"), page("t", QByteArray(950000, 'a').constData()));
+    dir.write(QStringLiteral("Help/ShortWord.htm"), page("t", QByteArray(20000, 'a').constData()));
+    dir.write(QStringLiteral("Help/Title.htm"), ("<html><head><title>" + QByteArray("<b>").repeated(100000) + "</title></head><body>x</body></html>"));
+    dir.write(QStringLiteral("Help/Sheets.htm"), page("t", QByteArray("<link rel=\"stylesheet\" href=\"a.css?1\">").repeated(1000).constData()));
+    // Cells the engine places in tables of its own making, 15 deep, where a reading of the
+    // markup sees 8: the parsed document tells them before they are laid out.
+    dir.write(QStringLiteral("Help/Careless.htm"), page("t", QByteArray("<td></tr><p><td/><p><td").repeated(7).constData()));
+    dir.write(QStringLiteral("Help/Spelled.htm"), page("t", QByteArray("<t&#97;ble><tr><td>").repeated(25).constData()));
 
     struct Case {
         const char* page;
@@ -471,6 +531,16 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
         { "Lists.htm", refused },
         { "Big.htm", QStringLiteral("больше 1 МБ") },
         { "ProcImage.htm", QStringLiteral("Страница с картинкой") },
+        { "Prose.htm", QStringLiteral("word word") },
+        { "Paragraphs.htm", QStringLiteral("Часы показывают время.") },
+        { "Pictures.htm", refused },
+        { "SomePictures.htm", QStringLiteral("Картинки") },
+        { "ShortWord.htm", QStringLiteral("aaaa") },
+        { "Word.htm", refused },
+        { "Title.htm", refused },
+        { "Sheets.htm", refused },
+        { "Spelled.htm", refused },
+        { "Careless.htm", refused },
 #ifndef Q_OS_WIN
         { "Fifo.htm", QStringLiteral("только файлы из своей папки Help") },
         { "InnerFifo.htm", QStringLiteral("Страница справки не найдена") },
@@ -485,7 +555,8 @@ TEST_F(HelpViewTest, HostilePagesAndFilesShowANoteAtOnce)
         shown.start();
         FrmHelp& form = open();
         clickLink(form.wbHelp(), QString::fromUtf8(c.page));
-        // Generous: the pages take milliseconds, the faults they stand for took minutes.
+        // Generous: the pages take well under a second, the faults they stand for took minutes.
+        std::printf("%s: shown in %lld ms\n", c.page, static_cast<long long>(shown.elapsed()));
         EXPECT_LT(shown.elapsed(), 5000);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.wbHelp().source(), pageUrl(QString::fromUtf8(c.page)));
@@ -521,38 +592,61 @@ TEST_F(HelpViewTest, PicturesAreReadOnlyFromTheHelpAndOnlyOfASizeTheViewCanHold)
     huge[28] = 24;
     dir.write(QStringLiteral("Help/huge.bmp"), huge);
 
+    // Headers that understate what their data decodes to: a GIF whose first frame is 1 x 1 on
+    // a screen of 5,700 x 5,700 (124 MB decoded), an icon whose entry says 1 x 1 around a PNG
+    // of 3,000 x 3,000.
+    dir.write(QStringLiteral("Help/lying.gif"), lyingGif(5700));
+    dir.write(QStringLiteral("Help/lying.ico"), lyingIcon(3000));
+
     FrmHelp& form = open();
     help::HelpView& view = static_cast<help::HelpView&>(form.wbHelp());
     struct Case {
         const char* src;
-        QSize size; // 0 x 0: no picture
+        QSize size; // 1 x 1: the transparent pixel of a refused picture
     };
+    const QString outsideAbsolute = dir.file(QStringLiteral("Data/outside.png"));
+    const std::string outsideByPath = outsideAbsolute.toStdString();
     const Case cases[] = {
         { "small.png", QSize(20, 10) },
-        { "huge.bmp", QSize(0, 0) },
-        { "../Data/outside.png", QSize(0, 0) },
-        { "/proc/self/pagemap", QSize(0, 0) },
-        { "gone.png", QSize(0, 0) },
-        { "data:image/png;base64,iVBORw0KGgo=", QSize(0, 0) },
+        { "huge.bmp", QSize(1, 1) },
+        { "lying.gif", QSize(1, 1) },
+        { "lying.gif?1", QSize(1, 1) },
+        { "lying.ico", QSize(1, 1) },
+        { "../Data/outside.png", QSize(1, 1) },
+        { outsideByPath.c_str(), QSize(1, 1) },
+        { "/proc/self/pagemap", QSize(1, 1) },
+        { "gone.png", QSize(1, 1) },
+        { "data:image/png;base64,iVBORw0KGgo=", QSize(1, 1) },
+        { "http://example.com/x.png", QSize(1, 1) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src);
         const QVariant picture = view.loadResource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(c.src)));
-        EXPECT_TRUE(picture.isValid()) << "an answer, or the document would read the file itself";
+        // A null picture would make the text engine load the name itself, from wherever it points.
+        ASSERT_EQ(picture.userType(), QMetaType::QImage);
+        EXPECT_FALSE(picture.value<QImage>().isNull());
         EXPECT_EQ(picture.value<QImage>().size(), c.size);
     }
 
-    // However many pictures a page names, it decodes no more pixels than its share.
-    const QUrl largestUrl = QUrl::fromLocalFile(dir.file(QStringLiteral("Help/largest.png")));
-    const qint64 fit = help::kMaxHelpPagePixels / (qint64 { help::kMaxHelpPictureSide } * help::kMaxHelpPictureSide);
+    // However many pictures a page names, it decodes no more than its share; one file named
+    // with any number of queries is decoded once and counted once.
+    const qint64 largestBytes = QImage(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide, QImage::Format_RGB32).sizeInBytes();
+    const qint64 fit = help::kMaxHelpPagePictureBytes / largestBytes;
+    for (qint64 i = 0; i <= fit; ++i)
+        ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("Help/largest.png")), dir.file(QStringLiteral("Help/largest%1.png").arg(i))));
+    const auto sizeOf = [&view](const QString& src) {
+        return view.loadResource(QTextDocument::ImageResource, QUrl(src)).value<QImage>().size();
+    };
+    const QSize largestSize(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide);
     view.setSource(pageUrl(QStringLiteral("Second.htm")));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "a page" : "the next page, which has its own share");
-        for (qint64 i = 0; i < fit; ++i)
-            EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, largestUrl).value<QImage>().size(),
-                QSize(help::kMaxHelpPictureSide, help::kMaxHelpPictureSide));
-        EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, largestUrl).value<QImage>().isNull());
-        EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("small.png"))).value<QImage>().isNull());
+        for (int query = 0; query < 50; ++query)
+            EXPECT_EQ(sizeOf(QStringLiteral("largest0.png?%1").arg(query)), largestSize);
+        for (qint64 i = 1; i < fit; ++i)
+            EXPECT_EQ(sizeOf(QStringLiteral("largest%1.png").arg(i)), largestSize);
+        EXPECT_EQ(sizeOf(QStringLiteral("largest%1.png").arg(fit)), QSize(1, 1));
+        EXPECT_EQ(sizeOf(QStringLiteral("largest0.png?again")), largestSize) << "decoded already";
         view.setSource(pageUrl(QStringLiteral("Third.htm")));
     }
 }

@@ -192,6 +192,9 @@ TEST_F(TaskTimerLaunch, AFailureGivesAMessageNamingThePathItTried)
     const QString folder = installTimer();
     writeTimerFile("/nonexistent/folder");
     EXPECT_EQ(messageOfLaunch(), QStringLiteral("Не удалось запустить таймер задач:\n/nonexistent/folder/Timer.exe"));
+    // A right-to-left override would show the path reversed after it: it is shown by its name.
+    writeTimerFile("/nonexistent/\xe2\x80\xae" "exe.folder");
+    EXPECT_EQ(messageOfLaunch(), QStringLiteral("Не удалось запустить таймер задач:\n/nonexistent/<U+202E>exe.folder/Timer.exe"));
 
     // A folder no file system could have: the message names it shortened, so it stays readable.
     writeTimerFile(QByteArray("/tmp/") + QByteArray(menu::kTimerFileLimit - 5, 'a'));

@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -123,3 +128,84 @@ TEST_F(OpenFileTest, FoldersPipesDevicesAndTheKernelsFilesAreRefusedWithoutWaiti
 }
 
 } // namespace
+
+#ifndef _WIN32
+// Beneath a folder: names that lead out of it by "..", by an absolute name or by a link are
+// refused as outside; links that stay inside are followed, relative or absolute.
+TEST_F(OpenFileTest, AFileBeneathAFolderIsReadOnlyWhereItLiesInsideIt)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help/sub")));
+    write("help/page.htm", "inside");
+    write("secret.txt", "outside");
+    ASSERT_TRUE(QFile::link(QStringLiteral("page.htm"), path("help/relative.htm")));
+    ASSERT_TRUE(QFile::link(path("help/page.htm"), path("help/absolute.htm")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../secret.txt"), path("help/out.htm")));
+    ASSERT_TRUE(QFile::link(path("secret.txt"), path("help/absolute-out.htm")));
+    ASSERT_TRUE(QFile::link(path(""), path("help/sub/up")));
+    struct Case {
+        const char* relative;
+        const char* bytes; // null: refused as outside
+    };
+    const Case cases[] = {
+        { "page.htm", "inside" },
+        { "relative.htm", "inside" },
+        { "absolute.htm", "inside" },
+        { "sub/../page.htm", "inside" },
+        { "out.htm", nullptr },
+        { "absolute-out.htm", nullptr },
+        { "../secret.txt", nullptr },
+        { "sub/up/secret.txt", nullptr },
+    };
+    const platform::NativePath folder = toolkit::nativePath(path("help"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const platform::FileContent read = platform::readFileBeneath(folder, c.relative, 1024);
+        EXPECT_EQ(read.outside, c.bytes == nullptr);
+        EXPECT_EQ(read.bytes, c.bytes == nullptr ? std::string() : std::string(c.bytes));
+    }
+    // Refused as outside; the same name absent is only missing.
+    const platform::FileContent gone = platform::readFileBeneath(folder, "gone.htm", 1024);
+    EXPECT_EQ(gone.error, FileError::NotFound);
+    EXPECT_FALSE(gone.outside);
+}
+
+// A name that is a file inside at one moment and a link out of the folder at the next, swapped
+// all the while the file is read: what is read is never the file outside.
+TEST_F(OpenFileTest, ALinkSwappedInWhileAFileBeneathIsOpenedLeadsNowhere)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
+    write("help/real.htm", "inside");
+    write("secret.txt", "outside");
+    const QByteArray name = QFile::encodeName(path("help/page.htm"));
+    const QByteArray staged = QFile::encodeName(path("help/staged"));
+    const QByteArray real = QFile::encodeName(path("help/real.htm"));
+    const QByteArray secret = QFile::encodeName(path("secret.txt"));
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        for (int round = 0; !done; ++round) {
+            // A relative link out, an absolute one out, or the file inside, each put in place at once.
+            ::unlink(staged.constData());
+            if (round % 3 == 0)
+                ::symlink("../secret.txt", staged.constData());
+            else if (round % 3 == 1)
+                ::symlink(secret.constData(), staged.constData());
+            else
+                ::link(real.constData(), staged.constData());
+            ::rename(staged.constData(), name.constData());
+        }
+    });
+    int inside = 0;
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const platform::FileContent read = platform::readFileBeneath(toolkit::nativePath(path("help")), "page.htm", 1024);
+        ASSERT_NE(read.bytes, "outside");
+        inside += read.bytes == "inside" ? 1 : 0;
+        refused += read.outside ? 1 : 0;
+    }
+    done = true;
+    swapper.join();
+    // Both outcomes came up: the swap did race the reads.
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(refused, 0);
+}
+#endif

@@ -492,6 +492,47 @@ QByteArray bmpHeaderOnly(int width, int height)
     return bytes;
 }
 
+#ifndef Q_OS_WIN
+// A link planted in Data must not make a save replace a file of someone else's: as root, any
+// file of the system. Only a regular file of the running user's own is replaced through a link.
+TEST(SkinFiles, ASaveThroughALinkToAFileNotTheUsersOwnFails)
+{
+    struct Case {
+        const char* what;
+        std::function<QString(TestAppDir&)> target; // made, and answered
+        bool asRoot;
+    };
+    const Case cases[] = {
+        { "another user's file", [](TestAppDir& dir) {
+             dir.write(QStringLiteral("Data/other.dat"), skin::encodeRecord(arial()));
+             const QString path = dir.file(QStringLiteral("Data/other.dat"));
+             EXPECT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+             return path;
+         }, true },
+        { "nothing yet", [](TestAppDir& dir) { return dir.file(QStringLiteral("Data/absent.dat")); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && ::geteuid() != 0)
+            continue; // only root can give a file to another user
+        TestAppDir dir;
+        const QString target = c.target(dir);
+        const auto contentOf = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = contentOf(target);
+        ASSERT_TRUE(QFile::link(target, dir.file(kRecord)));
+        SkinFont next = arial();
+        next.Size = 20;
+        EXPECT_EQ(failureOf([&] { skin::writeRecordFile(dir.file(kRecord), next); }), toolkit::Failure::PermissionDenied);
+        EXPECT_TRUE(QFileInfo(dir.file(kRecord)).isSymLink());
+        EXPECT_EQ(contentOf(target), before);
+        EXPECT_EQ(QFileInfo::exists(target), !before.isEmpty()) << "nothing made";
+    }
+}
+#endif
+
 TEST(SkinFiles, APictureTooLargeToHoldIsRefusedByTheSizeItsHeaderGives)
 {
     TestAppDir dir;
@@ -518,6 +559,11 @@ TEST(SkinFiles, APictureTooLargeToHoldIsRefusedByTheSizeItsHeaderGives)
         EXPECT_EQ(error->message(), QStringLiteral("Ошибка 7: Недостаточно памяти\n%1\n%2").arg(dir.file(kPicture), c.detail))
             << c.what << ": " << error->message().toStdString();
     }
+    // A GIF whose header gives its 1 x 1 frame, on a screen of 5,700 x 5,700 (124 MB decoded):
+    // no more is decoded than the header said.
+    QByteArray gif("GIF89a\x44\x16\x44\x16\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02\x4c\x01\0;", 35);
+    dir.write(kPicture, gif);
+    EXPECT_EQ(failureOf([&] { skin::readPictureFile(dir.file(kPicture)); }), toolkit::Failure::InvalidPicture);
     // Exactly 128 MB passes the size and goes to the decoder, which finds no pixels.
     dir.write(kPicture, pngWithoutPixels(4096, 8192));
     EXPECT_EQ(failureOf([&] { skin::readPictureFile(dir.file(kPicture)); }), toolkit::Failure::InvalidPicture);

@@ -1135,6 +1135,25 @@ TEST_F(WinFilesTest, AWholeReadTakesARegularFileUpToItsLimitAndRefusesALongerOne
     EXPECT_EQ(platform::readWholeFile(path(L"missing.dat"), 100).error, platform::FileError::NotFound);
 }
 
+// Beneath a folder: what the opened handle's final path says decides, so ".." and a name
+// outside are refused as outside, a name inside is read.
+TEST_F(WinFilesTest, AFileBeneathAFolderIsReadOnlyWhereItsHandleLiesInsideIt)
+{
+    ASSERT_TRUE(CreateDirectoryW(path(L"help").c_str(), nullptr));
+    makeFile(path(L"help\\page.htm"), "inside");
+    makeFile(path(L"secret.txt"), "outside");
+    const platform::FileContent inside = platform::readFileBeneath(path(L"help"), L"page.htm", 100);
+    EXPECT_EQ(inside.bytes, "inside");
+    EXPECT_FALSE(inside.outside);
+    EXPECT_EQ(platform::readFileBeneath(path(L"help"), L"PAGE.HTM", 100).bytes, "inside") << "names ignore case";
+    for (const wchar_t* relative : { L"..\\secret.txt", L"../secret.txt" }) {
+        const platform::FileContent out = platform::readFileBeneath(path(L"help"), relative, 100);
+        EXPECT_TRUE(out.outside);
+        EXPECT_TRUE(out.bytes.empty());
+    }
+    EXPECT_EQ(platform::readFileBeneath(path(L"help"), L"gone.htm", 100).error, platform::FileError::NotFound);
+}
+
 TEST_F(WinFilesTest, OnlyARegularFileOnADiskIsOpenedForReading)
 {
     ASSERT_TRUE(CreateDirectoryW(path(L"folder").c_str(), nullptr));

@@ -4,7 +4,7 @@
 // it tells every top-level window that a taskbar was created once its windows are shown.
 //
 // Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] [bar|bar-top|bar-tall] [decoy]
-//                       [secondary] [slow-paint]
+//                       [secondary] [slow-paint] [flipping]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
 //   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
@@ -18,6 +18,8 @@
 //   messages destroy and make again, telling of the work area's change each time.
 //   slow-paint makes every drawing of a bar take 400 ms. The input window's kRecolour message
 //   switches the colour the bars draw their clock in and tells of it as the system does.
+//   flipping makes the clock window flip between its size and 65,535 x 65,535 pixels whenever
+//   no message waits, as a hostile program's window of the clock's class could.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
 #include "fixture_layout.h"
@@ -328,7 +330,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] "
-                             "[bar|bar-top|bar-tall] [decoy] [secondary]\n");
+                             "[bar|bar-top|bar-tall] [decoy] [secondary] [slow-paint] [flipping]\n");
         return 2;
     }
     // Its windows in device pixels at any screen density, as the real taskbar's are.
@@ -338,6 +340,7 @@ int main(int argc, char** argv)
     fixture::Placement clockAt = fixture::kClock;
     bool decoy = false;
     bool secondary = false;
+    bool flipping = false;
     int next = 3;
     if (argc >= 5 && std::atoi(argv[3]) > 0) {
         clockAt.width = std::atoi(argv[3]);
@@ -362,6 +365,8 @@ int main(int argc, char** argv)
             g_slowPaint = true;
         else if (option == "secondary")
             secondary = true;
+        else if (option == "flipping")
+            flipping = true;
         else {
             std::fprintf(stderr, "taskbar_fixture: unknown option %s\n", option.c_str());
             return 2;
@@ -436,8 +441,18 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const UINT_PTR lifetime = SetTimer(nullptr, 0, fixture::kLifetimeMs, nullptr);
+    bool huge = false;
     MSG message {};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        // Flipping, the clock changes its size whenever no message waits: as often as it can.
+        if (flipping && clock != nullptr && !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            huge = !huge;
+            SetWindowPos(clock, nullptr, 0, 0, huge ? 65535 : clockAt.width, huge ? 65535 : clockAt.height,
+                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
+        if (GetMessageA(&message, nullptr, 0, 0) <= 0)
+            break;
         if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == lifetime)
             break;
         TranslateMessage(&message);

@@ -58,7 +58,9 @@ void ClockWindowHost::copyBackdrop()
 {
     ClockFace& form = face();
     // The clock window is asked anew: a panel that slides into place moves it without telling.
-    form.backdropFromClock(form.native().windowRect(host().window).value_or(form.m_clockRect), false);
+    // A reading too large for a clock is not used; the docked rectangle is.
+    const std::optional<platform::ScreenRect> rect = form.native().windowRect(host().window);
+    form.backdropFromClock(rect && clockFitsItsScreen(*rect) ? *rect : form.m_clockRect, false);
 }
 
 void ClockWindowHost::retakeBackdrop()

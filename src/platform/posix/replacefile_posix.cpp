@@ -138,6 +138,12 @@ CreatedReplacement createReplacement(const NativePath& path, const NativePath& t
     return { std::make_unique<PosixReplacement>(fd, path, target), FileError::None };
 }
 
+bool mayReplaceThroughLink(const NativePath& target)
+{
+    struct stat status {};
+    return ::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
 bool removeAbandonedReplacement(const NativePath& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 namespace {
@@ -59,23 +60,44 @@ FileError openRegular(const NativePath& path, HANDLE& file, std::uint64_t& size)
     return FileError::None;
 }
 
-} // namespace
-
-OpenedFile openForReading(const NativePath& path)
+// The system's own name of what the handle holds, its long-path prefix first: links, junctions
+// and short names resolved. Empty when it cannot tell.
+std::wstring finalPathOf(HANDLE handle)
 {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    std::uint64_t size = 0;
-    if (const FileError error = openRegular(path, file, size); error != FileError::None)
-        return { -1, error };
-    return adopt(file, _O_RDONLY);
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+    return {};
 }
 
-FileContent readWholeFile(const NativePath& path, std::size_t limit)
+bool isBeneath(const std::wstring& path, const std::wstring& folder)
 {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    std::uint64_t size = 0;
-    if (const FileError error = openRegular(path, file, size); error != FileError::None)
-        return { {}, error };
+    if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != L'\\')
+        return false;
+    return CompareStringOrdinal(path.c_str(), int(folder.size()), folder.c_str(), int(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring finalPathOfFolder(const NativePath& folder)
+{
+    const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring path = finalPathOf(handle);
+    CloseHandle(handle);
+    return path;
+}
+
+FileContent readOpened(HANDLE file, std::uint64_t size, std::size_t limit)
+{
     FileContent result;
     // A file longer than the limit is not read at all: a sparse one may be gigabytes of nothing.
     if (size > limit)
@@ -93,6 +115,43 @@ FileContent readWholeFile(const NativePath& path, std::size_t limit)
     if (result.error != FileError::None)
         result.bytes.clear();
     return result;
+}
+
+} // namespace
+
+OpenedFile openForReading(const NativePath& path)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(path, file, size); error != FileError::None)
+        return { -1, error };
+    return adopt(file, _O_RDONLY);
+}
+
+FileContent readWholeFile(const NativePath& path, std::size_t limit)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(path, file, size); error != FileError::None)
+        return { {}, error };
+    return readOpened(file, size, limit);
+}
+
+FileContent readFileBeneath(const NativePath& folder, const NativePath& relative, std::size_t limit)
+{
+    const std::wstring finalFolder = finalPathOfFolder(folder);
+    if (finalFolder.empty())
+        return { {}, fileErrorOf(GetLastError()) };
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    if (const FileError error = openRegular(folder + L"\\" + relative, file, size); error != FileError::None)
+        return { {}, error };
+    // Where the opened handle lies, whatever the names on the way did between a check and the open.
+    if (!isBeneath(finalPathOf(file), finalFolder)) {
+        CloseHandle(file);
+        return { {}, FileError::NotFound, true };
+    }
+    return readOpened(file, size, limit);
 }
 
 OpenedFile createNew(const NativePath& path)

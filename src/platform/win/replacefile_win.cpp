@@ -111,6 +111,13 @@ CreatedReplacement createReplacement(const NativePath& path, const NativePath& t
     return { std::make_unique<WinReplacement>(file, path, target), FileError::None };
 }
 
+bool mayReplaceThroughLink(const NativePath& target)
+{
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 bool removeAbandonedReplacement(const NativePath& path)
 {
     // Refused with a sharing violation while a live writer holds the file.
