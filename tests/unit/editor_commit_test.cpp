@@ -375,13 +375,13 @@ TEST_F(EditorCommitTest, TheUsersOwnPictureSurvivesApplyAndOk)
     const auto pixels = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
 
     FrmSkins& form = openEditor();
-    ASSERT_EQ(face().size(), QSize(60, 22));
+    ASSERT_EQ(face().picture().size(), QSize(60, 22)); // the face window cuts what exceeds its design
     EXPECT_EQ(pixels(form.picBackground().picture()), custom); // the preview shows the face's picture
 
     click(form.imgApply());
     ASSERT_TRUE(messages.empty());
     EXPECT_EQ(pixels(face().picture()), custom);
-    EXPECT_EQ(face().size(), QSize(60, 22));
+    EXPECT_EQ(face().picture().size(), QSize(60, 22));
     const QByteArray bytes = pictureBytes();
     ASSERT_GE(bytes.size(), 54);
     EXPECT_TRUE(bytes.startsWith("BM")); // saved as today: a 24-bit BMP
