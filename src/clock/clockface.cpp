@@ -7,6 +7,7 @@
 #include "skin/skinfiles.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/screens.h"
+#include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ ClockFace::ClockFace(FrmMain& owner)
     , m_owner(owner)
 {
     setWindowTitle(QStringLiteral("Form1"));
+    toolkit::keepUnmanaged(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The window never becomes active, and Qt shows tooltips only over active windows otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);

@@ -120,6 +120,18 @@ def _end_group(pgid: int, signal_number: int = signal.SIGTERM, timeout: float = 
     raise HarnessError(f"processes {_group_members(pgid)} of group {pgid} survived SIGKILL")
 
 
+def is_top_level_client(display: VirtualDisplay, window: int) -> bool:
+    """A child of the root, or a client that a window manager put into a frame of its own
+    (the frame, or the frame's child, a child of the root; the client carrying WM_STATE)."""
+    root = harness.root_window(display)
+    up = harness.parent(display, window)
+    if up == root:
+        return True
+    if harness.get_property(display, window, "WM_STATE") is None:
+        return False
+    return harness.parent(display, up) == root or harness.parent(display, harness.parent(display, up)) == root
+
+
 class Panel(harness._ChildProcess):
     """What the panel fixtures share; a subclass names its program and writes its settings."""
 
@@ -283,11 +295,11 @@ class Panel(harness._ChildProcess):
 
     def find_panel_window(self) -> Optional[int]:
         """The panel's largest mapped top-level window of its WM_CLASS (tint2 sets no
-        _NET_WM_PID at first on a display without a window manager)."""
-        root = harness.root_window(self.display)
+        _NET_WM_PID at first on a display without a window manager): a child of the root, or
+        the client inside a window manager's frame."""
         top_level = [window for window in harness.find_windows(self.display, class_name=self.window_class,
                                                                visible_only=True)
-                     if harness.parent(self.display, window) == root]
+                     if is_top_level_client(self.display, window)]
         if not top_level:
             return None
         return max(top_level, key=lambda window: harness.geometry(self.display, window).width
@@ -505,13 +517,11 @@ class MatePanel(Panel):
 
     def find_panel_window(self) -> Optional[int]:
         """The panel window that holds the clock."""
-        root = harness.root_window(self.display)
         window = self.clock_window
         while window:
-            up = harness.parent(self.display, window)
-            if up == root:
+            if is_top_level_client(self.display, window):
                 return window
-            window = up
+            window = harness.parent(self.display, window)
         return None
 
     def find_clocks(self) -> list:

@@ -292,19 +292,22 @@ public:
         const xcb_visualid_t visual = trayVisual(tray);
         const auto w = static_cast<std::uint16_t>(std::min(width, 0xffff));
         const auto h = static_cast<std::uint16_t>(std::min(height, 0xffff));
+        // Override-redirect: a tray that ends hands its icons back to the root and maps them
+        // there, where a window manager would take the window for an ordinary one of ours.
         if (visual != XCB_NONE && depthOfVisual(visual) == 32) {
             // A transparent window of the tray's own visual: the tray draws its background
             // beneath. A visual other than the root's needs a colormap and a border pixel.
             const xcb_colormap_t colormap = xcb_generate_id(m_connection);
             xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, colormap, m_root, visual);
-            const std::uint32_t values[3] = { 0, 0, colormap };
+            const std::uint32_t values[4] = { 0, 0, 1, colormap };
             xcb_create_window(m_connection, 32, window, m_root, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+                XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
             xcb_free_colormap(m_connection, colormap);
         } else {
-            const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+            const std::uint32_t values[2] = { XCB_BACK_PIXMAP_PARENT_RELATIVE, 1 };
             xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, w, h, 0,
-                XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &background);
+                XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT,
+                values);
         }
         // The toolkit puts its window into this one over a connection of its own: the server
         // must have made it by then, not merely been sent the request (a round trip).
