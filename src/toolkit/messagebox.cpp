@@ -1,5 +1,7 @@
 #include "toolkit/messagebox.h"
 
+#include "toolkit/toolwindow.h"
+
 #include <QMessageBox>
 
 namespace toolkit {
@@ -8,6 +10,7 @@ void showMessage(MessageIcon icon, const QString& text)
 {
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
         kMessageTitle, text, QMessageBox::Ok);
+    keepOffTaskbar(box);
     box.exec();
 }
 
@@ -16,6 +19,7 @@ void showNotice(const QString& text)
     auto* box = new QMessageBox(QMessageBox::Information, kMessageTitle, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    keepOffTaskbar(*box);
     box->show();
 }
 

@@ -629,6 +629,71 @@ class LxPanel(Panel):
 ALL = (Trayer, Tint2, XfcePanel, MatePanel, LxPanel)
 
 
+class WindowManager(harness._ChildProcess):
+    """A window manager on the display, in a home of its own like the panels': openbox, or a
+    desktop's own (xfwm4, marco). start() returns once it manages windows: it has named itself
+    on the root window (_NET_SUPPORTING_WM_CHECK) and, for openbox, run its start-up command,
+    which it does once it handles map requests; start(wait=False) returns at once, as a
+    session starts it beside the rest."""
+
+    COMMANDS = {
+        "openbox": ["openbox", "--sm-disable", "--startup", "touch started"],
+        "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+        "marco": ["marco", "--no-composite", "--sm-disable"],
+    }
+
+    def __init__(self, display: VirtualDisplay, name: str = "openbox"):
+        self.display = display
+        self.name = name
+        self._home: Optional[tempfile.TemporaryDirectory] = None
+
+    @staticmethod
+    def available(name: str) -> bool:
+        return shutil.which(name) is not None
+
+    def _ready(self) -> bool:
+        if not self.running:
+            raise HarnessError(f"{self.name} exited with {self._process.returncode}")
+        if self.name == "openbox" and not (Path(self._home.name) / "started").exists():
+            return False
+        check = harness.get_property(self.display, harness.root_window(self.display), "_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and "#" in check
+
+    def start(self, wait: bool = True) -> "WindowManager":
+        if not self.available(self.name):
+            raise HarnessError(f"{self.name} is not installed (tools/setup.sh tests installs it)")
+        self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
+        home = self._home.name
+        env = dict(self.display.env)
+        env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_CACHE_HOME=f"{home}/.cache",
+                   XDG_RUNTIME_DIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1")
+        for variable in ("SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
+            env.pop(variable, None)
+        self._process = subprocess.Popen(self.COMMANDS[self.name], env=env, cwd=home, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=_own_group_and_die_with_parent)
+        if wait:
+            self.wait_ready()
+        return self
+
+    def wait_ready(self, timeout: float = 30.0) -> None:
+        harness.wait_until(self._ready, timeout, interval=0.05, message=f"{self.name} did not start")
+
+    def managed_windows(self) -> list:
+        """_NET_CLIENT_LIST: the windows it manages."""
+        value = harness.get_property(self.display, harness.root_window(self.display), "_NET_CLIENT_LIST") or ""
+        return [int(word, 16) for word in value.replace(",", " ").split() if word.startswith("0x")]
+
+    def close(self) -> None:
+        if self._process is not None:
+            _end_group(self._process.pid)
+            self._process.wait()
+            self._process = None
+        if self._home is not None:
+            self._home.cleanup()
+            self._home = None
+
+
 def available(panel_class: type) -> bool:
     """Whether the panel's program (and the bus daemon every panel gets) is installed."""
     return shutil.which(panel_class.name) is not None and shutil.which("dbus-daemon") is not None

@@ -97,7 +97,6 @@ void TrayHost::showInTray()
     // yet: the screen there is the tray's background.
     if (!form.testAttribute(Qt::WA_TranslucentBackground))
         form.m_backdrop = grabScreenPixels(*placed);
-    HostWatch::quietAboutTrayMappedWindows();
     form.setVisible(true);
 }
 
