@@ -169,7 +169,8 @@ FaceOutcome ClockFace::takeEvent(const platform::HostEvent& event)
         if (m_clockDrawn->isActive()) {
             CopyDesktop();
             awaitQuiet();
-        }
+        } else
+            m_faceHost->drawn();
         return FaceOutcome::Stays;
     case HostAction::Better:
     case HostAction::Search:

@@ -133,6 +133,13 @@ public:
     virtual bool watchDrawing(WindowHandle /*window*/) { return false; }
     virtual void stopWatchingDrawing(WindowHandle /*window*/) {}
 
+    // The top-level window that holds window (itself when it is one), the null handle where
+    // there is none or the system does not tell.
+    virtual WindowHandle topLevelOf(WindowHandle /*window*/) { return kNullWindow; }
+    // Has the system paint the window's background anew, carried out by the time this
+    // returns: a window that shows its parent's background then shows what the parent has now.
+    virtual void repaintBackground(WindowHandle /*window*/) {}
+
     // Whether a native event the toolkit received (an X11 xcb_generic_event_t) is the error a
     // request about the window gave: what a toolkit's calls give after the window was
     // destroyed under it together with its host.

@@ -135,10 +135,13 @@ class FaceInSession(panels.PanelTestCase):
         self.assertEqual(self.trayface.stderr_text(), "")
 
     def test_started_together_as_at_login(self):
+        # The clock meets a window manager that is still starting. openbox leaves a window
+        # mapped before it handles map requests unmapped for good (a panel would stay hidden,
+        # with or without us): the panel comes once it manages windows.
         self.start_wm(wait=False)
         self.start_clock()
-        self.panel.start()
         self.window_manager.wait_ready()
+        self.panel.start()
         self.assert_docked()
         time.sleep(0.5)
         self.assert_nothing_of_ours_managed()

@@ -35,6 +35,8 @@ public:
     virtual bool refit(platform::WindowHandle window) = 0;
     // The window's backdrop: what the screen shows at the face's place, the face hidden.
     virtual void copyBackdrop() = 0;
+    // A window the unit watches the drawing of drew (the clock's drawing the face takes care of).
+    virtual void drawn() { }
     // A window was taken in by the tray.
     virtual void embedded(platform::WindowHandle) { }
     // A full-screen window covers the host's monitor, and no longer does.

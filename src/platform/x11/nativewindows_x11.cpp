@@ -202,6 +202,30 @@ public:
         m_damages.erase(it);
     }
 
+    WindowHandle topLevelOf(WindowHandle handle) override
+    {
+        auto window = static_cast<xcb_window_t>(handle);
+        // A panel is a few levels deep at most; the bound keeps a strange tree from costing.
+        for (int depth = 0; window != XCB_WINDOW_NONE && depth < kPanelDepth; ++depth) {
+            ReplyPtr<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+            if (!tree)
+                return kNullWindow;
+            if (tree->parent == m_root)
+                return window;
+            window = tree->parent;
+        }
+        return kNullWindow;
+    }
+
+    void repaintBackground(WindowHandle handle) override
+    {
+        if (handle == kNullWindow)
+            return;
+        xcb_clear_area(m_connection, 0, static_cast<xcb_window_t>(handle), 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
     bool readHostEvents() override
     {
         if (m_watch == nullptr)
@@ -392,11 +416,22 @@ private:
         xcb_change_window_attributes(m_watch, window, XCB_CW_EVENT_MASK, &mask);
     }
 
-    void watchIfPanel(xcb_window_t topLevel)
+    // Whether the top-level window is a panel's: its tree is watched then.
+    bool watchIfPanel(xcb_window_t topLevel)
     {
         const xcb_window_t client = clientOf(topLevel);
-        if (client != XCB_WINDOW_NONE && isDock(client))
-            watchPanelTree(topLevel, 0);
+        if (client == XCB_WINDOW_NONE || !isDock(client))
+            return false;
+        watchPanelTree(topLevel, 0);
+        return true;
+    }
+
+    // Whether the top-level window is a taskbar (the stand-in's classes are Windows' own).
+    bool isTaskbar(xcb_window_t topLevel)
+    {
+        const xcb_window_t client = clientOf(topLevel);
+        return client != XCB_WINDOW_NONE
+            && (hasClass(client, "Shell_TrayWnd") || hasClass(client, "Shell_SecondaryTrayWnd"));
     }
 
     void watchPanelTree(xcb_window_t window, int depth)
@@ -480,9 +515,13 @@ private:
             // not manage) holds no host: nothing is searched for it.
             if (map.event == m_root && map.override_redirect)
                 return std::nullopt;
-            if (map.event == m_root)
-                watchIfPanel(map.window);
-            else if (map.event != map.window && m_panelWindows.count(map.event) != 0)
+            // Any other new top-level window is looked at by itself: a panel (whose tree is
+            // watched from then on) or a taskbar of its class may hold a host, nothing else does,
+            // and nothing is searched for it.
+            if (map.event == m_root) {
+                if (!watchIfPanel(map.window) && !isTaskbar(map.window))
+                    return std::nullopt;
+            } else if (map.event != map.window && m_panelWindows.count(map.event) != 0)
                 watchPanelChild(map.event, map.window);
             else
                 return std::nullopt;
