@@ -203,15 +203,7 @@ class Panel(harness._ChildProcess):
         """Starts the panel (the first time also its home and bus) and waits until it is ready."""
         if self.running:
             raise HarnessError(f"{self.name} is already running")
-        first = self._home is None
-        if first:
-            self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
-            for folder in (".config", ".local/share", ".cache"):
-                (self.home / folder).mkdir(parents=True)
-            (self.home / "runtime").mkdir(mode=0o700)
-            self._start_bus()
-            self.prepare()
-            self.start_services()
+        self.open_session()
         log = open(self.home / f"{self.name}.log", "ab")
         try:
             self._process = subprocess.Popen(self.command(), env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
@@ -236,6 +228,19 @@ class Panel(harness._ChildProcess):
             self.close()
             raise
         return self
+
+    def open_session(self) -> None:
+        """The home, its settings and the bus with the panel's services, the first time only:
+        what a window manager of the same session shares before the panel starts."""
+        if self._home is not None:
+            return
+        self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
+        for folder in (".config", ".local/share", ".cache"):
+            (self.home / folder).mkdir(parents=True)
+        (self.home / "runtime").mkdir(mode=0o700)
+        self._start_bus()
+        self.prepare()
+        self.start_services()
 
     def _wait_until_placed(self, settle: float = 0.3, timeout: float = 10.0) -> None:
         """Waits until the panel's window lies on the screen and has stopped moving: mate-panel
@@ -630,11 +635,12 @@ ALL = (Trayer, Tint2, XfcePanel, MatePanel, LxPanel)
 
 
 class WindowManager(harness._ChildProcess):
-    """A window manager on the display, in a home of its own like the panels': openbox, or a
-    desktop's own (xfwm4, marco). start() returns once it manages windows: it has named itself
-    on the root window (_NET_SUPPORTING_WM_CHECK) and, for openbox, run its start-up command,
-    which it does once it handles map requests; start(wait=False) returns at once, as a
-    session starts it beside the rest."""
+    """A window manager on the display: openbox in a home of its own, or a desktop's own (xfwm4,
+    marco) in the session of the panel it goes with, whose bus gives it its settings (xfconfd,
+    dconf). start() returns once it manages windows: it has named itself on the root window
+    (_NET_SUPPORTING_WM_CHECK) and, for openbox, run its start-up command, which it does once
+    it handles map requests; start(wait=False) returns at once, as a session starts it beside
+    the rest."""
 
     COMMANDS = {
         "openbox": ["openbox", "--sm-disable", "--startup", "touch started"],
@@ -642,9 +648,13 @@ class WindowManager(harness._ChildProcess):
         "marco": ["marco", "--no-composite", "--sm-disable"],
     }
 
-    def __init__(self, display: VirtualDisplay, name: str = "openbox"):
+    # marco's own default theme is in a package of its own; one that marco-common brings.
+    MARCO_THEME = "Atlanta"
+
+    def __init__(self, display: VirtualDisplay, name: str = "openbox", session: Optional[Panel] = None):
         self.display = display
         self.name = name
+        self.session = session
         self._home: Optional[tempfile.TemporaryDirectory] = None
 
     @staticmethod
@@ -664,11 +674,18 @@ class WindowManager(harness._ChildProcess):
             raise HarnessError(f"{self.name} is not installed (tools/setup.sh tests installs it)")
         self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
         home = self._home.name
-        env = dict(self.display.env)
-        env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_CACHE_HOME=f"{home}/.cache",
-                   XDG_RUNTIME_DIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1")
-        for variable in ("SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
-            env.pop(variable, None)
+        if self.session is not None:
+            self.session.open_session()
+            env = self.session.env
+        else:
+            env = dict(self.display.env)
+            env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_CACHE_HOME=f"{home}/.cache",
+                       XDG_RUNTIME_DIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1")
+            for variable in ("SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
+                env.pop(variable, None)
+        if self.name == "marco":
+            subprocess.run(["gsettings", "set", "org.mate.Marco.general", "theme", self.MARCO_THEME], env=env,
+                           check=True, capture_output=True, timeout=15)
         self._process = subprocess.Popen(self.COMMANDS[self.name], env=env, cwd=home, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                          preexec_fn=_own_group_and_die_with_parent)

@@ -32,7 +32,9 @@ class FaceInSession(panels.PanelTestCase):
         self.addCleanup(self.panel.close)
 
     def start_wm(self, wait: bool = True) -> panels.WindowManager:
-        window_manager = panels.WindowManager(self.display, self.wm)
+        # A desktop's own window manager runs in its panel's session, openbox in one of its own.
+        session = None if self.wm == "openbox" else self.panel
+        window_manager = panels.WindowManager(self.display, self.wm, session)
         self.addCleanup(window_manager.close)
         self.window_manager = window_manager.start(wait)
         return window_manager
