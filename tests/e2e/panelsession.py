@@ -104,9 +104,10 @@ class FaceInSession(panels.PanelTestCase):
         rect = harness.geometry(self.display, face)
         harness.mouse_click(self.display, 1, x=rect.x + 2, y=rect.y + 2)
         menu = harness.wait_for_window(self.display, name=MENU_TITLE, visible_only=True, timeout=5)
-        states = harness.get_property(self.display, menu, "_NET_WM_STATE") or ""
-        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", states)
-        self.assertIn("_NET_WM_STATE_SKIP_PAGER", states)
+        states = lambda: harness.get_property(self.display, menu, "_NET_WM_STATE") or ""
+        # The window manager writes the states it took over once it manages the window.
+        harness.wait_until(lambda: "_NET_WM_STATE_SKIP_PAGER" in states(), 5, message=f"no skip states: {states()}")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", states())
         harness.mouse_move(self.display, 500, 300)
         harness.wait_until(lambda: not harness.find_windows(self.display, name=MENU_TITLE, visible_only=True), 5,
                            message="the menu stayed open")
