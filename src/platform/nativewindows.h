@@ -96,6 +96,10 @@ public:
     // activating it or changing its visibility.
     virtual void placeWindow(WindowHandle /*window*/, const ScreenRect& /*rect*/) {}
 
+    // Whether the window (or, for a window manager's frame, the client inside it) has the
+    // class, ignoring case.
+    virtual bool isOfClass(WindowHandle /*window*/, std::string_view /*className*/) { return false; }
+
     // Whether the handle names a window that exists now.
     virtual bool windowExists(WindowHandle window) = 0;
 

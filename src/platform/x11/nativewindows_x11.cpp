@@ -122,6 +122,14 @@ public:
         return descendants(ancestor, className, false);
     }
 
+    bool isOfClass(WindowHandle handle, std::string_view className) override
+    {
+        if (handle == kNullWindow)
+            return false;
+        const xcb_window_t client = clientOf(static_cast<xcb_window_t>(handle));
+        return client != XCB_WINDOW_NONE && hasClass(client, className);
+    }
+
     bool windowExists(WindowHandle handle) override
     {
         if (handle == kNullWindow)
@@ -429,9 +437,7 @@ private:
     // Whether the top-level window is a taskbar (the stand-in's classes are Windows' own).
     bool isTaskbar(xcb_window_t topLevel)
     {
-        const xcb_window_t client = clientOf(topLevel);
-        return client != XCB_WINDOW_NONE
-            && (hasClass(client, "Shell_TrayWnd") || hasClass(client, "Shell_SecondaryTrayWnd"));
+        return isOfClass(topLevel, "Shell_TrayWnd") || isOfClass(topLevel, "Shell_SecondaryTrayWnd");
     }
 
     void watchPanelTree(xcb_window_t window, int depth)
