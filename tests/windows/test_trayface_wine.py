@@ -593,6 +593,10 @@ class NothingToDockInto(WineTestCase):
         self.assertTrue(trayface.running)
 
 
+# The shortcuts and the entry in the list of programs read as every window of the clock does.
+SHORTCUT = "Часы.lnk"
+
+
 class InstallerTestCase(WineTestCase):
     """The installer's tests run as on Windows 10 (Wine's prefix says Windows 7 unless told),
     each from a user without an installed copy."""
@@ -626,7 +630,7 @@ class InstallerTestCase(WineTestCase):
     def shortcuts(self) -> list:
         """The program's shortcuts in the user's Start menu, its Startup folder included."""
         users = wd.PREFIX / "drive_c" / "users"
-        return sorted(users.glob("*/AppData/Roaming/Microsoft/Windows/Start Menu/**/trayface.lnk"))
+        return sorted(users.glob(f"*/AppData/Roaming/Microsoft/Windows/Start Menu/**/{SHORTCUT}"))
 
     def startup_shortcut(self) -> Optional[Path]:
         return next((path for path in self.shortcuts() if path.parent.name.lower() == "startup"), None)
@@ -651,6 +655,16 @@ class InstallerTestCase(WineTestCase):
             if len(fields) == 3 and fields[1].startswith("REG_"):
                 values[fields[0]] = fields[2]
         return values
+
+    def display_name(self) -> str:
+        """The entry's name in the list of programs, read from an export of the key: reg's
+        printout turns what is not ASCII into the console's code page."""
+        exported = self.app.root / "entry.reg"
+        subprocess.run([wd.WINE, "reg", "export", UNINSTALL_KEY, wd.windows_path(exported), "/y"],
+                       capture_output=True, timeout=60, check=True)
+        text = exported.read_bytes().decode("utf-16")
+        match = re.search(r'^"DisplayName"="(.*)"\r?$', text, re.MULTILINE)
+        return match.group(1) if match else ""
 
     def setup_exit_code(self, *args: str) -> int:
         # Not through pipes: a clock the installer starts again would hold them open.
@@ -682,7 +696,7 @@ class Installer(InstallerTestCase):
                      "Data/Timer.txt", "Help/Index.htm"):
             self.assertTrue((folder / name).is_file(), name)
         self.assertIn("uninstall.exe", self.uninstall_entry())
-        start_menu = list((folder.parents[2] / "Roaming" / "Microsoft" / "Windows" / "Start Menu").rglob("trayface.lnk"))
+        start_menu = list((folder.parents[2] / "Roaming" / "Microsoft" / "Windows" / "Start Menu").rglob(SHORTCUT))
         self.assertTrue(start_menu, "no Start-menu shortcut")
 
         fixture = self.start(Fixture(self.app.root))
@@ -698,8 +712,11 @@ class Installer(InstallerTestCase):
         self.assertTrue((folder / "trayface.exe").is_file())
 
         self.assertEqual(wd.run(folder / "uninstall.exe", "/S", timeout=60), 0)
-        # The uninstaller goes on from a copy of itself in the temporary folder.
-        wait_until(lambda: not folder.exists(), 60, "the uninstaller left the program")
+        # The uninstaller goes on from a copy of itself in the temporary folder; silent, it
+        # keeps the saved style, and only that.
+        wait_until(lambda: sorted(path.name for path in folder.iterdir()) == ["Data"], 60,
+                   "the uninstaller left the program, or took the style")
+        self.assertEqual((folder / "Data" / "Skinfont.dat").read_bytes(), changed)
         self.assertEqual(self.uninstall_entry(), "")
 
 
@@ -731,7 +748,8 @@ class InstallerWithTheClockRunning(InstallerTestCase):
         face = self.start_installed(folder, fixture)
 
         self.assertEqual(wd.run(folder / "uninstall.exe", "/S", timeout=60), 0)
-        wait_until(lambda: not folder.exists(), 60, f"the uninstaller left {sorted(folder.rglob('*'))}")
+        wait_until(lambda: sorted(path.name for path in folder.iterdir()) == ["Data"], 60,
+                   f"the uninstaller left {sorted(folder.rglob('*'))}")
         self.assert_ended(face.pid)
         self.assertEqual(wd.find(class_name=END_WINDOW_CLASS), [])
         self.assertEqual(wd.find(title="Form1"), [])
@@ -780,6 +798,7 @@ class InstallerEntry(InstallerTestCase):
         self.run_setup()
         folder = self.installed()
         values = self.entry_values()
+        self.assertEqual(self.display_name(), "Часы")
         self.assertEqual(values.get("Publisher"), "trayface developers")
         self.assertEqual(values.get("DisplayVersion"), project_version())
         self.assertEqual(values.get("DisplayIcon"), installed_path(folder, "trayface.exe") + ",0")
@@ -797,9 +816,12 @@ class InstallerEntry(InstallerTestCase):
     def reinstall_toggling_startup(self) -> None:
         """setup.exe as a person runs it: past the licences, "Автозапуск" clicked, installed."""
         setup = self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
-        caption = f"Установка trayface {project_version()}"
+        caption = f"Установка: Часы {project_version()}"
         dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
                                               if w.title.strip() == caption), None), 30, f"no window {caption}")
+        # Branded as the clock, not as the installer's maker.
+        self.assertTrue(any(w.pid == dialog.pid for w in wd.find(title=f"Часы {project_version()}")),
+                        [w.title for w in wd.find(visible=True) if w.pid == dialog.pid])
         self.click_button(dialog, "&Далее >")
         tree = wd.wait_for(class_name="SysTreeView32", visible=True, pid=dialog.pid, timeout=20)
         # The second item's check box, at the left of its row.
@@ -817,7 +839,7 @@ class InstallerEntry(InstallerTestCase):
         self.assertIsNotNone(self.startup_shortcut(), "no Startup shortcut")
         self.reinstall_toggling_startup()
         self.assertIsNone(self.startup_shortcut())
-        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])  # the Start menu's
+        self.assertEqual([path.name for path in self.shortcuts()], [SHORTCUT])  # the Start menu's
         self.run_setup()
         self.assertIsNone(self.startup_shortcut(), "a silent update brought the shortcut back")
         self.reinstall_toggling_startup()
@@ -829,7 +851,20 @@ class InstallerEntry(InstallerTestCase):
         self.run_setup("/NOSTARTUP")
         self.assertIsNotNone(self.installed())
         self.assertIsNone(self.startup_shortcut())
-        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])
+        self.assertEqual([path.name for path in self.shortcuts()], [SHORTCUT])
+
+    def test_a_second_installer_or_uninstaller_beside_a_running_one_ends(self):
+        self.run_setup("/NOSTARTUP")
+        folder = self.installed()
+        self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
+        caption = f"Установка: Часы {project_version()}"
+        dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                              if w.title.strip() == caption), None), 30, f"no window {caption}")
+        self.assertEqual(self.setup_exit_code(), 2)
+        self.assertEqual(wd.run(folder / "uninstall.exe", "/S", f"_?={wd.windows_path(folder)}", timeout=60), 2)
+        self.assertTrue((folder / "trayface.exe").is_file())
+        subprocess.run([wd.WINE, "taskkill", "/F", "/PID", str(dialog.pid)], capture_output=True, timeout=30)
+        wait_until(lambda: not wd.find(class_name="#32770", visible=True), 20, "the first installer stayed")
 
     def test_windows_before_10_version_1607_is_refused(self):
         for version in ("win81", "win7"):
@@ -1004,6 +1039,14 @@ class PackageDefaults(unittest.TestCase):
         self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", (self.FOLDER / "Licenses" / "LGPL-3.txt").read_text())
         self.assertIn("MIT License", (self.FOLDER / "LICENSE.txt").read_text())
         notice = (self.FOLDER / "Licenses" / "Qt.txt").read_text(encoding="utf-8")
+        # The program's own source of this version, to relink it with another Qt, and where
+        # the notice says it is.
+        relink = f"Source/trayface-{project_version()}-source.zip"
+        self.assertIn(f"trayface/{relink}", names)
+        self.assertIn(relink.replace("/", "\\"), notice)
+        with zipfile.ZipFile(self.FOLDER / relink) as archive:
+            self.assertTrue({f"trayface-{project_version()}/{name}" for name in
+                             ("CMakeLists.txt", "tools/windows.sh", "src/main.cpp", "LICENSE")} <= set(archive.namelist()))
         source = subprocess.run(["dpkg-query", "-W", "-f=${source:Version}", "qt6-base-dev"],
                                 capture_output=True, text=True, timeout=30).stdout.strip()
         self.assertIn(f"qt6-base, version {source}", notice)
