@@ -853,6 +853,43 @@ class InstallerEntry(InstallerTestCase):
         self.assertIsNone(self.startup_shortcut())
         self.assertEqual([path.name for path in self.shortcuts()], [SHORTCUT])
 
+    def press_button(self, pid: int, title: str) -> None:
+        """The button of the process whose title, its "&" marks left out, is title."""
+        button = wait_until(lambda: next(iter(w for w in wd.find(class_name="Button", visible=True)
+                                              if w.pid == pid and w.title.replace("&", "") == title), None), 20,
+                            f"no button {title} among {[w.title for w in wd.find(class_name='Button') if w.pid == pid]}")
+        wd.click(button.x + button.width // 2, button.y + button.height // 2)
+
+    def uninstall_answering(self, folder: Path, answer: str) -> None:
+        """uninstall.exe as a person runs it: "Удалить", the answer to whether the style stays."""
+        uninstaller = self.start(Program(folder / "uninstall.exe"))
+        caption = f"Удаление: Часы {project_version()}"
+        dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                              if w.title.strip() == caption), None), 30, f"no window {caption}")
+        self.addCleanup(subprocess.run, [wd.WINE, "taskkill", "/F", "/PID", str(dialog.pid)], capture_output=True,
+                        timeout=30)
+        self.press_button(dialog.pid, "Удалить")
+        question = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                                if w.pid == dialog.pid and w.handle != dialog.handle), None), 30,
+                              "the uninstaller asked nothing")
+        self.press_button(question.pid, answer)
+        # Its last step takes the entry away; only then does "Закрыть" end it.
+        wait_until(lambda: self.uninstall_entry() == "", 60, "the uninstaller kept its entry")
+        self.press_button(dialog.pid, "Закрыть")
+        self.assert_ended(dialog.pid)
+        uninstaller.wait(timeout=60)
+
+    def test_the_uninstaller_asks_whether_the_style_stays(self):
+        for answer, left in (("Да", ["Data"]), ("Нет", None)):
+            with self.subTest(answer):
+                self.run_setup("/NOSTARTUP")
+                folder = self.installed()
+                self.uninstall_answering(folder, answer)
+                if left is None:
+                    self.assertFalse(folder.exists(), sorted(folder.rglob("*")))
+                else:
+                    self.assertEqual(sorted(path.name for path in folder.iterdir()), left)
+
     def test_a_second_installer_or_uninstaller_beside_a_running_one_ends(self):
         self.run_setup("/NOSTARTUP")
         folder = self.installed()

@@ -284,7 +284,7 @@ Section "Uninstall"
     RMDir /r "$INSTDIR\Source"
     ; The saved style goes only when the user says so; a silent uninstallation keeps it.
     ${If} ${FileExists} "$INSTDIR\Data\*.*"
-        MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON1 "Оставить сохранённый стиль часов (папку Data в $INSTDIR)?$\r$\n$\r$\nДа — стиль останется и вернётся, если установить часы снова. Нет — папка Data будет удалена вместе с программой." /SD IDYES IDYES keep
+        MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON1 "Оставить сохранённый стиль часов (папку Data в $INSTDIR)? Да — стиль останется и вернётся, если установить часы снова; нет — папка Data будет удалена вместе с программой." /SD IDYES IDYES keep
         RMDir /r "$INSTDIR\Data"
         keep:
     ${EndIf}
