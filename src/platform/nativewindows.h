@@ -31,7 +31,9 @@ struct ScreenRect {
 // What the host watch reports.
 struct HostEvent {
     enum class Kind {
-        WindowsAppeared, // new top-level windows, or the shell made its taskbar anew
+        WindowsAppeared, // new top-level windows, or the shell made its taskbar anew; on X11 only
+                         // the windows that may hold a host (a panel, a taskbar, a window new in a
+                         // panel's tree), each looked at by itself
         WindowGone,      // a window given to watchForEnd (or a top-level window) was destroyed
         TrayAnnounced,   // a new system tray took the screen's tray selection
         Embedded,        // a window given to watchForEnd was re-parented into another window

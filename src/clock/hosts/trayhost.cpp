@@ -12,6 +12,9 @@
 #include <algorithm>
 
 namespace mdlClock {
+namespace {
+constexpr qint64 kLongestPanelWait = 3000; // ms
+} // namespace
 
 TrayHost::TrayHost(const Host& host, ClockFace& face)
     : FaceHost(host, face)
@@ -81,7 +84,6 @@ void TrayHost::embedded(platform::WindowHandle window)
 
 void TrayHost::showInTray()
 {
-
     ClockFace& form = face();
     if (m_icon == platform::kNullWindow)
         return;
@@ -113,20 +115,22 @@ void TrayHost::showInTray()
     stopAwaitingPanel();
     m_panel = form.native().topLevelOf(m_icon);
     m_awaiting.start();
-    awaitPanel();
+    if (!awaitPanel())
+        panelQuiet();
 }
 
-void TrayHost::awaitPanel()
+bool TrayHost::awaitPanel()
 {
-    if (m_panel != platform::kNullWindow && face().watch().watchDrawing(m_panel))
-        m_panelQuiet.start();
-    else
-        panelQuiet();
+    if (m_panel == platform::kNullWindow || !face().watch().watchDrawing(m_panel))
+        return false;
+    m_panelQuiet.start();
+    return true;
 }
 
 void TrayHost::drawn()
 {
-    if (m_panelQuiet.isActive())
+    // A panel that never stops drawing is waited for a few seconds, no longer.
+    if (m_panelQuiet.isActive() && m_awaiting.elapsed() < kLongestPanelWait)
         m_panelQuiet.start();
 }
 
@@ -141,11 +145,8 @@ void TrayHost::panelQuiet()
     if (m_icon != platform::WindowHandle(form.internalWinId()))
         form.native().repaintBackground(m_icon);
     form.m_clockCapture = grabClock(form.m_clockRect);
-    constexpr qint64 longestWait = 3000;
-    if (!iconMatchesPanel(form.m_clockCapture) && m_awaiting.elapsed() < longestWait) {
-        awaitPanel();
+    if (!iconMatchesPanel(form.m_clockCapture) && m_awaiting.elapsed() < kLongestPanelWait && awaitPanel())
         return;
-    }
     m_awaiting.invalidate();
     form.m_backdrop = form.m_clockCapture.clock();
     form.setVisible(true);

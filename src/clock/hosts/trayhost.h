@@ -28,7 +28,8 @@ public:
 private:
     void showInTray();
     // The panel's drawing watched until it stops for a moment; then the backdrop is taken.
-    void awaitPanel();
+    // False where its drawing cannot be watched.
+    bool awaitPanel();
     void panelQuiet();
     void stopAwaitingPanel();
 
