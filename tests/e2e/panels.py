@@ -20,8 +20,12 @@ the home. No window manager is needed: xfce4-panel is told not to wait for one, 
 which waits until a window manager publishes the number of desktops, finds it set on the
 root window.
 
+WindowManager runs a window manager beside them (openbox, or xfwm4 and marco in the session of
+the panel they belong with), and the panel fixtures find their panel inside its frame.
+
 Needs the Debian packages trayer, tint2, xfce4-panel (with xfconf), mate-panel, lxpanel and
-dbus (tools/setup.sh installs them with the test tools).
+dbus, and for the window managers openbox, xfwm4, marco and mate-settings-daemon-common
+(tools/setup.sh installs them with the test tools).
 """
 
 from __future__ import annotations
