@@ -2,16 +2,19 @@
 # Installs trayface for the current user on Linux: the program with its Data/ and Help/ in a
 # folder the user can write (the style is saved beside the executable, so a folder such as
 # /usr/local/bin would fail at the first commit), an entry in the applications menu and, with
-# --autostart, one that starts it at login. --uninstall removes what was installed and keeps
-# the user's Data/ unless --purge is given as well.
+# --autostart, one that starts it at login; --no-autostart takes that one away again and leaves
+# the rest. --uninstall removes what was installed and keeps the user's Data/ unless --purge is
+# given as well.
 set -euo pipefail
 
 usage() {
     cat <<EOF
 usage: tools/install.sh [--prefix DIR] [--autostart]
+       tools/install.sh --no-autostart [--prefix DIR]
        tools/install.sh --uninstall [--purge] [--prefix DIR]
 Installs into DIR (default ~/.local/opt/trayface) and adds trayface to the applications menu
-(\$XDG_DATA_HOME/applications); --autostart also starts it at login (\$XDG_CONFIG_HOME/autostart).
+(\$XDG_DATA_HOME/applications); --autostart also starts it at login (\$XDG_CONFIG_HOME/autostart),
+--no-autostart stops that again and changes nothing else.
 Installing again over a copy updates the program and Help/ and keeps the style and the task
 timer's folder in Data/. --uninstall removes the program, Help/ and both entries, and keeps
 Data/ unless --purge is given.
@@ -22,6 +25,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TRAYFACE_BUILD_DIR:-$repo/build}"
 prefix="$HOME/.local/opt/trayface"
 autostart=0
+no_autostart=0
 uninstall=0
 purge=0
 while (($#)); do
@@ -31,6 +35,7 @@ while (($#)); do
             prefix="$2"
             shift ;;
         --autostart) autostart=1 ;;
+        --no-autostart) no_autostart=1 ;;
         --uninstall) uninstall=1 ;;
         --purge) purge=1 ;;
         -h|--help) usage; exit 0 ;;
@@ -40,6 +45,10 @@ while (($#)); do
 done
 if ((purge && !uninstall)); then
     echo "install: --purge goes with --uninstall" >&2
+    exit 2
+fi
+if ((no_autostart && (autostart || uninstall))); then
+    echo "install: --no-autostart goes alone (with --prefix at most)" >&2
     exit 2
 fi
 [[ "$prefix" == /* ]] || prefix="$PWD/$prefix"
@@ -64,6 +73,15 @@ remove_entry() {
         echo "install: removed $1"
     fi
 }
+
+if ((no_autostart)); then
+    if [[ -f "$autostart_entry" ]] && grep -qxF "$marker" "$autostart_entry"; then
+        remove_entry "$autostart_entry"
+    else
+        echo "install: trayface in $prefix does not start at login; nothing to change"
+    fi
+    exit 0
+fi
 
 if ((uninstall)); then
     remove_entry "$menu_entry"

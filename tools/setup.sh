@@ -15,6 +15,9 @@ if [[ "${1:-}" == tests ]]; then
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 x11-apps
                clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine openbox
                dbus libglib2.0-bin trayer tint2 xfce4-panel mate-panel lxpanel
+               # The desktops' own window managers for the panel tests, and the settings
+               # marco reads at its start.
+               xfwm4 marco mate-settings-daemon-common
                # The Windows stage: Qt's source unpacked for the cross build, the installer
                # compiler, the Russian locale for Wine, fontTools for a Cyrillic-named font,
                # and wrestool to read the executables' resources.

@@ -8,6 +8,7 @@
 #include "skin/skinfiles.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/screens.h"
+#include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,7 @@ ClockFace::ClockFace(FrmMain& owner)
     , m_owner(owner)
 {
     setWindowTitle(QStringLiteral("Form1"));
+    toolkit::keepUnmanaged(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The window never becomes active, and Qt shows tooltips only over active windows otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -180,7 +182,8 @@ FaceOutcome ClockFace::takeEvent(const platform::HostEvent& event)
         if (m_clockDrawn->isActive()) {
             CopyDesktop();
             awaitQuiet();
-        }
+        } else
+            m_faceHost->drawn();
         return FaceOutcome::Stays;
     case HostAction::Better:
     case HostAction::Search:

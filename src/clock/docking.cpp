@@ -22,35 +22,65 @@ bool clockFitsItsScreen(const platform::ScreenRect& clock)
     return clockSizeAcceptable(clock, { on.left(), on.top(), on.left() + on.width(), on.top() + on.height() });
 }
 
+namespace {
+// The clock, or the null handle for one larger than clockFitsItsScreen allows, which the
+// search then tells of.
+platform::WindowHandle trustedClock(platform::NativeWindows& native, platform::WindowHandle clock, HostSearch& search)
+{
+    const std::optional<platform::ScreenRect> rect = native.windowRect(clock);
+    if (clock == platform::kNullWindow || !rect || clockFitsItsScreen(*rect))
+        return clock;
+    search.refusedClock = *rect;
+    return platform::kNullWindow;
+}
+
+constexpr const char* kClockAppletClass = "Clock-applet";
+
+// Each panel with a clock gets a face: the first clock trusted hosts the first.
+void addClockApplets(platform::NativeWindows& native, const std::vector<platform::WindowHandle>& applets,
+    HostSearch& search)
+{
+    for (const platform::WindowHandle applet : applets) {
+        const platform::WindowHandle clock = trustedClock(native, applet, search);
+        if (clock == platform::kNullWindow)
+            continue;
+        if (search.clockApplet == platform::kNullWindow)
+            search.clockApplet = clock;
+        else
+            search.moreClockApplets.push_back(clock);
+    }
+}
+} // namespace
+
 HostSearch searchHosts(platform::NativeWindows& native)
 {
     HostSearch search;
-    const auto trusted = [&native, &search](platform::WindowHandle clock) {
-        const std::optional<platform::ScreenRect> rect = native.windowRect(clock);
-        if (clock == platform::kNullWindow || !rect || clockFitsItsScreen(*rect))
-            return clock;
-        search.refusedClock = *rect;
-        return platform::kNullWindow;
-    };
+    const auto trusted = [&native, &search](platform::WindowHandle clock) { return trustedClock(native, clock, search); };
     const TaskbarFound taskbar = findTaskbar(native);
     search.taskbarClock = trusted(taskbar.clock);
     search.taskbarBar = taskbar.bar;
     const bool noTaskbar = search.taskbarClock == platform::kNullWindow && search.taskbarBar == platform::kNullWindow;
     search.secondaryBars = findSecondaryTaskbars(native);
-    if (noTaskbar) {
-        // Each panel with a clock gets a face: the first clock trusted hosts the first.
-        for (const platform::WindowHandle applet : native.findDescendants(platform::kNullWindow, "Clock-applet")) {
-            const platform::WindowHandle clock = trusted(applet);
-            if (clock == platform::kNullWindow)
-                continue;
-            if (search.clockApplet == platform::kNullWindow)
-                search.clockApplet = clock;
-            else
-                search.moreClockApplets.push_back(clock);
-        }
-    }
+    if (noTaskbar)
+        addClockApplets(native, native.findDescendants(platform::kNullWindow, kClockAppletClass), search);
     if (noTaskbar && search.clockApplet == platform::kNullWindow && search.secondaryBars.empty())
         search.systemTray = native.findSystemTray();
+    return search;
+}
+
+HostSearch searchHostsIn(platform::NativeWindows& native, platform::WindowHandle window, bool taskbarKnown)
+{
+    if (native.isOfClass(window, kTaskbarClass) || native.isOfClass(window, kSecondaryTaskbarClass))
+        return searchHosts(native);
+    HostSearch search;
+    if (taskbarKnown)
+        return search;
+    // A clock applet itself, mapped inside a panel, may be one of several of its class there
+    // (the panel's own holder of it, which shows nothing yet): the panels are searched as a
+    // whole. This is only as an applet starts.
+    if (native.isOfClass(window, kClockAppletClass))
+        return searchHosts(native);
+    addClockApplets(native, native.findDescendants(window, kClockAppletClass), search);
     return search;
 }
 

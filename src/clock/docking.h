@@ -20,6 +20,13 @@ platform::WindowHandle findTrayClock(platform::NativeWindows& native);
 // none found, and is told of in the search.
 HostSearch searchHosts(platform::NativeWindows& native);
 
+// What a new top-level window brings, searched within it alone, so that a new window costs the
+// same whatever else the display holds: MATE's clocks inside it (none where a taskbar is known,
+// which takes the face from them). A new taskbar, which changes every host, and a clock applet
+// mapped by itself inside its panel are searched for as searchHosts does. A tray announces
+// itself and is not searched for here.
+HostSearch searchHostsIn(platform::NativeWindows& native, platform::WindowHandle window, bool taskbarKnown);
+
 // Whether a clock's rectangle (device pixels) is one to dock into, on the screen that holds it.
 bool clockFitsItsScreen(const platform::ScreenRect& clock);
 

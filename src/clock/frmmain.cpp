@@ -129,7 +129,20 @@ void FrmMain::hostEvent(const platform::HostEvent& event)
     // A window of this process (the menu, a tooltip) holds no host.
     if (!leftOrWaits && event.window != platform::kNullWindow && QWidget::find(WId(event.window)) != nullptr)
         return;
-    // The new host may be there already: a taskbar restarted quickly.
+    // A new window where every face has its host (a face in a tray may move on to a clock in
+    // it) is searched by itself, where the system names it; otherwise the new host may be
+    // anywhere already: a taskbar restarted quickly. A status-notifier face gives way to any
+    // host of X11, a tray included, which only the whole search finds.
+    const bool everyFaceHostedOnX11 = std::none_of(all.begin(), all.end(), [](const mdlClock::ClockFace* face) {
+        return face->host().kind == mdlClock::HostKind::None || face->host().kind == mdlClock::HostKind::StatusNotifier;
+    });
+    if (everyFaceHostedOnX11 && event.window != platform::kNullWindow) {
+        const bool taskbarKnown = std::any_of(all.begin(), all.end(), [](const mdlClock::ClockFace* face) {
+            return face->host().kind == mdlClock::HostKind::TaskbarClock || face->host().kind == mdlClock::HostKind::TaskbarBar;
+        });
+        adoptHosts(mdlClock::searchHostsIn(native(), event.window, taskbarKnown), mdlClock::Settle::Yes);
+        return;
+    }
     adoptHosts(searchAllHosts(), mdlClock::Settle::Yes);
 }
 

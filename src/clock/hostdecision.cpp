@@ -135,7 +135,8 @@ HostAction decideOnEvent(const Host& current, const platform::HostEvent& event, 
             return event.window == current.window ? HostAction::Keep : HostAction::Refit;
         return event.window == current.window ? HostAction::Refit : HostAction::Keep;
     case Kind::Drawn:
-        return !inTray && event.window == current.window ? HostAction::Drawn : HostAction::Keep;
+        // In a tray the face waits on the drawing of the panel around the tray, not the tray's.
+        return inTray || event.window == current.window ? HostAction::Drawn : HostAction::Keep;
     case Kind::Foreground:
         return overBar && event.window == current.window ? HostAction::Raise : HostAction::Keep;
     case Kind::FullScreenOn:

@@ -75,7 +75,8 @@ enum class HostAction {
     Embed,  // the tray has taken the face's window in: show the face there
     Refit,  // the clock window changed its shape: dock again if its size changed; in a tray,
             // a window was resized: the face follows where it is its icon
-    Drawn,  // the clock drew into its window: a backdrop that waits for its drawing is taken
+    Drawn,  // the clock drew into its window (in a tray: the panel around the tray drew): a
+            // backdrop that waits for its drawing is taken
     Raise,  // the taskbar came to the foreground: the face goes above it again
     Cover,  // a full-screen window covers the taskbar's monitor: the face hides
     Uncover, // it no longer does: the face shows again

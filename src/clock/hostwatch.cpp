@@ -10,19 +10,30 @@ constexpr std::size_t kDestroyedKept = 4;
 
 QtMessageHandler g_previousHandler = nullptr;
 
-void dropTrayMappedWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The two warnings the toolkit gives about a window of ours inside another program's window.
+bool isEmbeddingWarning(const QString& message)
 {
-    if (type == QtWarningMsg && message.contains(QLatin1String("setNetWmStateOnUnmappedWindow() called on mapped window")))
+    // A tray maps its icons itself.
+    if (message.contains(QLatin1String("setNetWmStateOnUnmappedWindow() called on mapped window")))
+        return true;
+    // The tooltip of a widget in an embedded window is made transient for that window, which
+    // is no top-level one: it goes without, and shows as it would with it.
+    return message.startsWith(QLatin1String("QWidgetWindow(")) && message.endsWith(QLatin1String("must be a top level window."));
+}
+
+void dropEmbeddingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && isEmbeddingWarning(message))
         return;
     if (g_previousHandler != nullptr)
         g_previousHandler(type, context, message);
 }
 } // namespace
 
-void HostWatch::quietAboutTrayMappedWindows()
+void HostWatch::quietAboutEmbeddedWindows()
 {
     static const bool installed = [] {
-        g_previousHandler = qInstallMessageHandler(dropTrayMappedWarning);
+        g_previousHandler = qInstallMessageHandler(dropEmbeddingWarnings);
         return true;
     }();
     (void)installed;
@@ -45,6 +56,7 @@ void HostWatch::start()
 {
     if (m_notifier != nullptr)
         return;
+    quietAboutEmbeddedWindows();
     const int descriptor = m_native.startHostWatch([this](const platform::HostEvent& event) {
         if (m_handler)
             m_handler(event);

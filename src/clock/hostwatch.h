@@ -43,10 +43,11 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-    // A tray maps its icons itself, so the toolkit finds the window mapped already when it
-    // shows it, and warns of an internal error each time; the warning is dropped, every other
-    // message goes on as before.
-    static void quietAboutTrayMappedWindows();
+    // The toolkit warns of what is no fault in a window inside another program's: a tray maps
+    // its icons itself, so the toolkit finds the window mapped already when it shows it, and a
+    // tooltip over the face cannot be made transient for a window that is not a top-level one.
+    // Those warnings are dropped, every other message goes on as before.
+    static void quietAboutEmbeddedWindows();
 
 private:
     void readEvents();

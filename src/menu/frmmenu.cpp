@@ -11,6 +11,7 @@
 #include "toolkit/artworkscale.h"
 #include "toolkit/colorvalue.h"
 #include "toolkit/screens.h"
+#include "toolkit/toolwindow.h"
 #include "toolkit/twips.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,8 @@ void FrmMenu::load()
     m_side = placement.side;
     move(placement.topLeft);
     mdlClock::MakeTopmost(*this);
+    // After the topmost hint, which makes the native window anew while the menu is hidden.
+    toolkit::keepOffTaskbar(*this);
 }
 
 // The tooltips other programs show on the pointer's screen, in its logical pixels: Qt keeps a

@@ -32,7 +32,9 @@ struct ScreenRect {
 // What the host watch reports.
 struct HostEvent {
     enum class Kind {
-        WindowsAppeared, // new top-level windows, or the shell made its taskbar anew
+        WindowsAppeared, // new top-level windows, or the shell made its taskbar anew; on X11 only
+                         // the windows that may hold a host (a panel, a taskbar, a window new in a
+                         // panel's tree), each looked at by itself
         WindowGone,      // a window given to watchForEnd (or a top-level window) was destroyed
         TrayAnnounced,   // a new system tray took the screen's tray selection
         Embedded,        // a window given to watchForEnd was re-parented into another window
@@ -100,6 +102,10 @@ public:
     // activating it or changing its visibility.
     virtual void placeWindow(WindowHandle /*window*/, const ScreenRect& /*rect*/) {}
 
+    // Whether the window (or, for a window manager's frame, the client inside it) has the
+    // class, ignoring case.
+    virtual bool isOfClass(WindowHandle /*window*/, std::string_view /*className*/) { return false; }
+
     // Whether the handle names a window that exists now.
     virtual bool windowExists(WindowHandle window) = 0;
 
@@ -136,6 +142,13 @@ public:
     // the watch hears, as watchForEnd does.
     virtual bool watchDrawing(WindowHandle /*window*/) { return false; }
     virtual void stopWatchingDrawing(WindowHandle /*window*/) {}
+
+    // The top-level window that holds window (itself when it is one), the null handle where
+    // there is none or the system does not tell.
+    virtual WindowHandle topLevelOf(WindowHandle /*window*/) { return kNullWindow; }
+    // Has the system paint the window's background anew, carried out by the time this
+    // returns: a window that shows its parent's background then shows what the parent has now.
+    virtual void repaintBackground(WindowHandle /*window*/) {}
 
     // Whether a native event the toolkit received (an X11 xcb_generic_event_t) is the error a
     // request about the window gave: what a toolkit's calls give after the window was

@@ -1,5 +1,7 @@
 #include "toolkit/messagebox.h"
 
+#include "toolkit/toolwindow.h"
+
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -31,6 +33,7 @@ void showMessage(MessageIcon icon, const QString& text)
     QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
         kMessageTitle, text, QMessageBox::Ok);
     frameBox(box);
+    keepOffTaskbar(box);
     box.exec();
 }
 
@@ -40,6 +43,7 @@ QWidget* showNotice(const QString& text)
     frameBox(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    keepOffTaskbar(*box);
     box->show();
     return box;
 }

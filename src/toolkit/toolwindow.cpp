@@ -44,4 +44,10 @@ void keepOffTaskbar(QWidget& window)
         platform::keepOffTaskbar(static_cast<platform::WindowHandle>(window.winId()));
 }
 
+void keepUnmanaged(QWidget& window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        window.setWindowFlag(Qt::X11BypassWindowManagerHint);
+}
+
 } // namespace toolkit

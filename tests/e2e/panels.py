@@ -20,8 +20,12 @@ the home. No window manager is needed: xfce4-panel is told not to wait for one, 
 which waits until a window manager publishes the number of desktops, finds it set on the
 root window.
 
+WindowManager runs a window manager beside them (openbox, or xfwm4 and marco in the session of
+the panel they belong with), and the panel fixtures find their panel inside its frame.
+
 Needs the Debian packages trayer, tint2, xfce4-panel (with xfconf), mate-panel, lxpanel and
-dbus (tools/setup.sh installs them with the test tools).
+dbus, and for the window managers openbox, xfwm4, marco and mate-settings-daemon-common
+(tools/setup.sh installs them with the test tools).
 """
 
 from __future__ import annotations
@@ -120,6 +124,18 @@ def _end_group(pgid: int, signal_number: int = signal.SIGTERM, timeout: float = 
     raise HarnessError(f"processes {_group_members(pgid)} of group {pgid} survived SIGKILL")
 
 
+def is_top_level_client(display: VirtualDisplay, window: int) -> bool:
+    """A child of the root, or a client that a window manager put into a frame of its own
+    (the frame, or the frame's child, a child of the root; the client carrying WM_STATE)."""
+    root = harness.root_window(display)
+    up = harness.parent(display, window)
+    if up == root:
+        return True
+    if harness.get_property(display, window, "WM_STATE") is None:
+        return False
+    return harness.parent(display, up) == root or harness.parent(display, harness.parent(display, up)) == root
+
+
 class Panel(harness._ChildProcess):
     """What the panel fixtures share; a subclass names its program and writes its settings."""
 
@@ -191,15 +207,7 @@ class Panel(harness._ChildProcess):
         """Starts the panel (the first time also its home and bus) and waits until it is ready."""
         if self.running:
             raise HarnessError(f"{self.name} is already running")
-        first = self._home is None
-        if first:
-            self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
-            for folder in (".config", ".local/share", ".cache"):
-                (self.home / folder).mkdir(parents=True)
-            (self.home / "runtime").mkdir(mode=0o700)
-            self._start_bus()
-            self.prepare()
-            self.start_services()
+        self.open_session()
         log = open(self.home / f"{self.name}.log", "ab")
         try:
             self._process = subprocess.Popen(self.command(), env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
@@ -224,6 +232,19 @@ class Panel(harness._ChildProcess):
             self.close()
             raise
         return self
+
+    def open_session(self) -> None:
+        """The home, its settings and the bus with the panel's services, the first time only:
+        what a window manager of the same session shares before the panel starts."""
+        if self._home is not None:
+            return
+        self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
+        for folder in (".config", ".local/share", ".cache"):
+            (self.home / folder).mkdir(parents=True)
+        (self.home / "runtime").mkdir(mode=0o700)
+        self._start_bus()
+        self.prepare()
+        self.start_services()
 
     def _wait_until_placed(self, settle: float = 0.3, timeout: float = 10.0) -> None:
         """Waits until the panel's window lies on the screen and has stopped moving: mate-panel
@@ -283,11 +304,11 @@ class Panel(harness._ChildProcess):
 
     def find_panel_window(self) -> Optional[int]:
         """The panel's largest mapped top-level window of its WM_CLASS (tint2 sets no
-        _NET_WM_PID at first on a display without a window manager)."""
-        root = harness.root_window(self.display)
+        _NET_WM_PID at first on a display without a window manager): a child of the root, or
+        the client inside a window manager's frame."""
         top_level = [window for window in harness.find_windows(self.display, class_name=self.window_class,
                                                                visible_only=True)
-                     if harness.parent(self.display, window) == root]
+                     if is_top_level_client(self.display, window)]
         if not top_level:
             return None
         return max(top_level, key=lambda window: harness.geometry(self.display, window).width
@@ -505,13 +526,11 @@ class MatePanel(Panel):
 
     def find_panel_window(self) -> Optional[int]:
         """The panel window that holds the clock."""
-        root = harness.root_window(self.display)
         window = self.clock_window
         while window:
-            up = harness.parent(self.display, window)
-            if up == root:
+            if is_top_level_client(self.display, window):
                 return window
-            window = up
+            window = harness.parent(self.display, window)
         return None
 
     def find_clocks(self) -> list:
@@ -617,6 +636,83 @@ class LxPanel(Panel):
 
 
 ALL = (Trayer, Tint2, XfcePanel, MatePanel, LxPanel)
+
+
+class WindowManager(harness._ChildProcess):
+    """A window manager on the display: openbox in a home of its own, or a desktop's own (xfwm4,
+    marco) in the session of the panel it goes with, whose bus gives it its settings (xfconfd,
+    dconf). start() returns once it manages windows: it has named itself on the root window
+    (_NET_SUPPORTING_WM_CHECK) and, for openbox, run its start-up command, which it does once
+    it handles map requests; start(wait=False) returns at once, as a session starts it beside
+    the rest."""
+
+    COMMANDS = {
+        "openbox": ["openbox", "--sm-disable", "--startup", "touch started"],
+        "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+        "marco": ["marco", "--no-composite", "--sm-disable"],
+    }
+
+    # marco's own default theme is in a package of its own; one that marco-common brings.
+    MARCO_THEME = "Atlanta"
+
+    def __init__(self, display: VirtualDisplay, name: str = "openbox", session: Optional[Panel] = None):
+        self.display = display
+        self.name = name
+        self.session = session
+        self._home: Optional[tempfile.TemporaryDirectory] = None
+
+    @staticmethod
+    def available(name: str) -> bool:
+        return shutil.which(name) is not None
+
+    def _ready(self) -> bool:
+        if not self.running:
+            raise HarnessError(f"{self.name} exited with {self._process.returncode}")
+        if self.name == "openbox" and not (Path(self._home.name) / "started").exists():
+            return False
+        check = harness.get_property(self.display, harness.root_window(self.display), "_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and "#" in check
+
+    def start(self, wait: bool = True) -> "WindowManager":
+        if not self.available(self.name):
+            raise HarnessError(f"{self.name} is not installed (tools/setup.sh tests installs it)")
+        self._home = tempfile.TemporaryDirectory(prefix=f"trayface-{self.name}-")
+        home = self._home.name
+        if self.session is not None:
+            self.session.open_session()
+            env = self.session.env
+        else:
+            env = dict(self.display.env)
+            env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_CACHE_HOME=f"{home}/.cache",
+                       XDG_RUNTIME_DIR=home, DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1")
+            for variable in ("SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
+                env.pop(variable, None)
+        if self.name == "marco":
+            subprocess.run(["gsettings", "set", "org.mate.Marco.general", "theme", self.MARCO_THEME], env=env,
+                           check=True, capture_output=True, timeout=15)
+        self._process = subprocess.Popen(self.COMMANDS[self.name], env=env, cwd=home, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=_own_group_and_die_with_parent)
+        if wait:
+            self.wait_ready()
+        return self
+
+    def wait_ready(self, timeout: float = 30.0) -> None:
+        harness.wait_until(self._ready, timeout, interval=0.05, message=f"{self.name} did not start")
+
+    def managed_windows(self) -> list:
+        """_NET_CLIENT_LIST: the windows it manages."""
+        value = harness.get_property(self.display, harness.root_window(self.display), "_NET_CLIENT_LIST") or ""
+        return [int(word, 16) for word in value.replace(",", " ").split() if word.startswith("0x")]
+
+    def close(self) -> None:
+        if self._process is not None:
+            _end_group(self._process.pid)
+            self._process.wait()
+            self._process = None
+        if self._home is not None:
+            self._home.cleanup()
+            self._home = None
 
 
 def available(panel_class: type) -> bool:

@@ -113,6 +113,17 @@ class Entries(unittest.TestCase):
         self.assertTrue(self.home.menu_entry.is_file())
         self.assertFalse(self.home.autostart_entry.exists())
 
+    def test_no_autostart_takes_the_login_entry_away_and_leaves_the_rest(self):
+        self.home.install("--autostart")
+        self.home.install("--no-autostart")
+        self.assertFalse(self.home.autostart_entry.exists())
+        self.assertTrue(self.home.menu_entry.is_file())
+        self.assertTrue((self.home.prefix / "trayface").is_file())
+        # Again, or where it never started at login: nothing to do, no failure.
+        self.assertIn("nothing to change", self.home.install("--no-autostart").stdout)
+        self.home.install("--autostart")
+        self.assertTrue(self.home.autostart_entry.is_file())
+
     def test_uninstall_leaves_entries_it_did_not_write(self):
         self.home.menu_entry.parent.mkdir(parents=True)
         self.home.menu_entry.write_text("[Desktop Entry]\nType=Application\nName=someone else's\nExec=true\n")
@@ -142,7 +153,8 @@ class Entries(unittest.TestCase):
         self.assertFalse(prefix.exists())
 
     def test_wrong_arguments_are_refused(self):
-        for args in (("--purge",), ("--prefix",), ("--sideways",)):
+        for args in (("--purge",), ("--prefix",), ("--sideways",), ("--no-autostart", "--autostart"),
+                     ("--no-autostart", "--uninstall")):
             with self.subTest(args=args):
                 with self.assertRaises(harness.HarnessError):
                     self.home.install(*args)

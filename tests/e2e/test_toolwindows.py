@@ -81,6 +81,20 @@ class UnderOpenbox(ClockTestCase):
         self.minimise_and_bring_back(HELP, HELP_TITLE, viewer)
         self.assert_running()
 
+    def assert_off_task_lists(self, window: int):
+        # openbox writes the states it took over once it manages the window.
+        harness.wait_until(lambda: "_NET_WM_STATE_SKIP_PAGER" in self.property(window, "_NET_WM_STATE"), 5,
+                           message=f"no skip states on {hex(window)}: {self.property(window, '_NET_WM_STATE')}")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.property(window, "_NET_WM_STATE"))
+
+    def test_the_menu_and_the_about_box_stay_off_task_lists(self):
+        menu = self.open_menu()
+        self.assert_off_task_lists(menu)
+        harness.mouse_move(self.display, 900, 100)
+        self.wait_menu_gone(menu)
+        self.assert_off_task_lists(self.open_from_menu(ABOUT, BOX_TITLE))
+        self.assert_running()
+
     def test_the_editor_has_the_keyboard_again_once_the_colour_dialog_is_closed(self):
         editor = self.open_from_menu(EDITOR, EDITOR_TITLE)
         focused = lambda window: lambda: harness.focused_window(self.display) == window

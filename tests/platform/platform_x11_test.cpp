@@ -347,7 +347,7 @@ TEST_F(X11Backend, EventsThatArriveWhileAHandlerWatchesAWindowAreReported)
     std::vector<std::uint32_t> appearing;
     pollfd heard { descriptor, POLLIN, 0 };
     do
-        appearing.push_back(makeClassedWindow(m_client.root(), "Appearing"));
+        appearing.push_back(makeClassedWindow(m_client.root(), "Shell_SecondaryTrayWnd"));
     while (poll(&heard, 1, 200) == 0 && appearing.size() < 10);
     readWhileReadable(*m_windows, descriptor, 500ms);
     EXPECT_TRUE(handled);
@@ -476,6 +476,8 @@ TEST_F(X11Backend, SeveralWindowsAreWatchedAtOnceEachUntilItIsGivenUp)
     m_client.sync();
 }
 
+// A new top-level window is looked at by itself: only one that may hold a host (a taskbar,
+// a panel) is news, so that the clock searches nothing for the ordinary windows of a desktop.
 TEST_F(X11Backend, ANewTopLevelWindowIsNamedAPopupIsNoNews)
 {
     std::vector<platform::HostEvent> events;
@@ -486,12 +488,27 @@ TEST_F(X11Backend, ANewTopLevelWindowIsNamedAPopupIsNoNews)
     const std::uint32_t tooltip = m_client.createWindow(m_client.root(), 10, 10, 40, 20);
     m_client.setOverrideRedirect(tooltip);
     m_client.map(tooltip);
+    // An ordinary window, bare and inside a window manager's frame: no news.
+    const std::uint32_t ordinary = makeClassedWindow(m_client.root(), "Ordinary");
+    const std::uint32_t frame = m_client.createWindow(m_client.root(), 0, 0, 100, 100);
+    const std::uint32_t client = m_client.createWindow(frame, 0, 0, 100, 100);
+    m_client.setClass(client, "client", "Framed");
+    m_client.setWmState(client);
+    m_client.map(client);
+    m_client.map(frame);
     const std::uint32_t window = makeClassedWindow(m_client.root(), "Shell_SecondaryTrayWnd");
+    const std::uint32_t panel = m_client.createWindow(m_client.root(), 0, 700, 1024, 30);
+    m_client.setClass(panel, "panel", "Panel");
+    m_client.setDockType(panel);
+    m_client.map(panel);
+    m_client.sync();
     readWhileReadable(*m_windows, descriptor, 300ms);
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, platform::HostEvent::Kind::WindowsAppeared);
     EXPECT_EQ(events[0].window, window);
-    for (const std::uint32_t made : { tooltip, window })
+    EXPECT_EQ(events[1].kind, platform::HostEvent::Kind::WindowsAppeared);
+    EXPECT_EQ(events[1].window, panel);
+    for (const std::uint32_t made : { tooltip, ordinary, frame, window, panel })
         m_client.destroy(made);
     m_client.sync();
 }

@@ -218,4 +218,35 @@ TEST(Docking, WithoutAClockTheWindowIsThirtyTwipsWideNoneHighAndNotReparented)
     EXPECT_TRUE(window.windowHandle() == nullptr || window.windowHandle()->parent() == nullptr);
 }
 
+// A new window is searched by itself: the display's other windows are never walked for it, a
+// panel's clock inside it is found, and a new taskbar changes every host, so it is searched as
+// at the start.
+TEST(SearchHostsIn, ANewWindowIsSearchedByItselfAndATaskbarAsAtTheStart)
+{
+    FakeNativeWindows native;
+    const auto elsewhere = native.add(platform::kNullWindow, "Mate-panel", { 0, 0, 1024, 24 });
+    native.add(native.add(elsewhere, "", { 900, 0, 1000, 24 }), "Clock-applet", { 900, 0, 1000, 24 });
+    const auto ordinary = native.add(platform::kNullWindow, "Ordinary", { 100, 100, 300, 300 });
+    native.add(ordinary, "Button", { 110, 110, 150, 130 });
+    const auto panel = native.add(platform::kNullWindow, "Mate-panel", { 0, 744, 1024, 768 });
+    const auto clock = native.add(native.add(panel, "", { 900, 744, 1000, 768 }), "Clock-applet", { 900, 744, 1000, 768 });
+
+    for (const auto window : { ordinary, panel }) {
+        native.descendantSearches.clear();
+        const mdlClock::HostSearch search = mdlClock::searchHostsIn(native, window, false);
+        EXPECT_EQ(native.descendantSearches, std::vector<platform::WindowHandle> { window });
+        EXPECT_EQ(search.clockApplet, window == panel ? clock : platform::kNullWindow);
+        EXPECT_TRUE(search.moreClockApplets.empty());
+        EXPECT_EQ(search.systemTray, platform::kNullWindow);
+    }
+    // Where a taskbar is known, it has the face: a panel's clock is nothing to it.
+    native.descendantSearches.clear();
+    EXPECT_EQ(mdlClock::searchHostsIn(native, panel, true).clockApplet, platform::kNullWindow);
+    EXPECT_TRUE(native.descendantSearches.empty());
+
+    const auto taskbarClock = native.addTaskbar({ 1000, 738, 1060, 768 });
+    const auto taskbar = native.findTopLevel("Shell_TrayWnd");
+    EXPECT_EQ(mdlClock::searchHostsIn(native, taskbar, false).taskbarClock, taskbarClock);
+}
+
 } // namespace

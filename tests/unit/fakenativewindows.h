@@ -134,6 +134,7 @@ public:
     // Every match, in the order they were added, none below another.
     std::vector<platform::WindowHandle> findDescendants(platform::WindowHandle ancestor, std::string_view className) override
     {
+        descendantSearches.push_back(ancestor);
         std::vector<platform::WindowHandle> found;
         for (const auto& [handle, window] : m_windows) {
             if (window.className != className || !isBelow(handle, ancestor))
@@ -148,6 +149,11 @@ public:
     }
 
     bool windowExists(platform::WindowHandle window) override { return m_windows.count(window) != 0; }
+    bool isOfClass(platform::WindowHandle window, std::string_view className) override
+    {
+        const auto it = m_windows.find(window);
+        return it != m_windows.end() && it->second.className == className;
+    }
 
     int startHostWatch(platform::HostEventHandler handler) override
     {
@@ -183,6 +189,7 @@ public:
     }
 
     std::vector<std::pair<platform::WindowHandle, std::string>> searches;
+    std::vector<platform::WindowHandle> descendantSearches; // the ancestors searched below
     std::string typed;
     std::vector<platform::WindowHandle> watched;
     std::vector<platform::WindowHandle> unwatched;

@@ -83,7 +83,7 @@ TEST(HostDecision, WhatEachEventMeans)
         { "docked, the clock draws", docked, { Kind::Drawn, kClock }, true, HostAction::Drawn },
         { "docked, another window draws", docked, { Kind::Drawn, kOther }, true, HostAction::Keep },
         { "waiting, a window draws", {}, { Kind::Drawn, kClock }, false, HostAction::Keep },
-        { "in a tray, it draws", inTray, { Kind::Drawn, kTray }, true, HostAction::Keep },
+        { "in a tray, the panel around it draws", inTray, { Kind::Drawn, kOther }, true, HostAction::Drawn },
         { "over a bar, it moves or changes its size", overBar, { Kind::Reshaped, kBar }, true, HostAction::Refit },
         { "over a bar, another window moves", overBar, { Kind::Reshaped, kOther }, true, HostAction::Keep },
         { "over a bar, it comes to the foreground", overBar, { Kind::Foreground, kBar }, true, HostAction::Raise },

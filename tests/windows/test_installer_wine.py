@@ -4,6 +4,7 @@ Windows it takes."""
 
 from __future__ import annotations
 
+import re
 import shutil
 import subprocess
 import time
@@ -29,6 +30,10 @@ def set_windows_version(version: Optional[str]) -> None:
     else:
         command = ["reg", "add", key, "/v", "Version", "/d", version, "/f"]
     subprocess.run([wd.WINE, *command], check=version is not None, capture_output=True, timeout=60)
+
+
+# The shortcuts and the entry in the list of programs read as every window of the clock does.
+SHORTCUT = "Часы.lnk"
 
 
 class InstallerTestCase(WineTestCase):
@@ -64,7 +69,7 @@ class InstallerTestCase(WineTestCase):
     def shortcuts(self) -> list:
         """The program's shortcuts in the user's Start menu, its Startup folder included."""
         users = wd.PREFIX / "drive_c" / "users"
-        return sorted(users.glob("*/AppData/Roaming/Microsoft/Windows/Start Menu/**/trayface.lnk"))
+        return sorted(users.glob(f"*/AppData/Roaming/Microsoft/Windows/Start Menu/**/{SHORTCUT}"))
 
     def startup_shortcut(self) -> Optional[Path]:
         return next((path for path in self.shortcuts() if path.parent.name.lower() == "startup"), None)
@@ -89,6 +94,16 @@ class InstallerTestCase(WineTestCase):
             if len(fields) == 3 and fields[1].startswith("REG_"):
                 values[fields[0]] = fields[2]
         return values
+
+    def display_name(self) -> str:
+        """The entry's name in the list of programs, read from an export of the key: reg's
+        printout turns what is not ASCII into the console's code page."""
+        exported = self.app.root / "entry.reg"
+        subprocess.run([wd.WINE, "reg", "export", UNINSTALL_KEY, wd.windows_path(exported), "/y"],
+                       capture_output=True, timeout=60, check=True)
+        text = exported.read_bytes().decode("utf-16")
+        match = re.search(r'^"DisplayName"="(.*)"\r?$', text, re.MULTILINE)
+        return match.group(1) if match else ""
 
     def setup_exit_code(self, *args: str) -> int:
         # Not through pipes: a clock the installer starts again would hold them open.
@@ -120,7 +135,7 @@ class Installer(InstallerTestCase):
                      "Data/Timer.txt", "Help/Index.htm"):
             self.assertTrue((folder / name).is_file(), name)
         self.assertIn("uninstall.exe", self.uninstall_entry())
-        start_menu = list((folder.parents[2] / "Roaming" / "Microsoft" / "Windows" / "Start Menu").rglob("trayface.lnk"))
+        start_menu = list((folder.parents[2] / "Roaming" / "Microsoft" / "Windows" / "Start Menu").rglob(SHORTCUT))
         self.assertTrue(start_menu, "no Start-menu shortcut")
 
         fixture = self.start(Fixture(self.app.root))
@@ -136,8 +151,11 @@ class Installer(InstallerTestCase):
         self.assertTrue((folder / "trayface.exe").is_file())
 
         self.assertEqual(wd.run(folder / "uninstall.exe", "/S", timeout=60), 0)
-        # The uninstaller goes on from a copy of itself in the temporary folder.
-        wait_until(lambda: not folder.exists(), 60, "the uninstaller left the program")
+        # The uninstaller goes on from a copy of itself in the temporary folder; silent, it
+        # keeps the saved style, and only that.
+        wait_until(lambda: sorted(path.name for path in folder.iterdir()) == ["Data"], 60,
+                   "the uninstaller left the program, or took the style")
+        self.assertEqual((folder / "Data" / "Skinfont.dat").read_bytes(), changed)
         self.assertEqual(self.uninstall_entry(), "")
 
 
@@ -169,7 +187,8 @@ class InstallerWithTheClockRunning(InstallerTestCase):
         face = self.start_installed(folder, fixture)
 
         self.assertEqual(wd.run(folder / "uninstall.exe", "/S", timeout=60), 0)
-        wait_until(lambda: not folder.exists(), 60, f"the uninstaller left {sorted(folder.rglob('*'))}")
+        wait_until(lambda: sorted(path.name for path in folder.iterdir()) == ["Data"], 60,
+                   f"the uninstaller left {sorted(folder.rglob('*'))}")
         self.assert_ended(face.pid)
         self.assertEqual(wd.find(class_name=END_WINDOW_CLASS), [])
         self.assertEqual(wd.find(title="Form1"), [])
@@ -218,6 +237,7 @@ class InstallerEntry(InstallerTestCase):
         self.run_setup()
         folder = self.installed()
         values = self.entry_values()
+        self.assertEqual(self.display_name(), "Часы")
         self.assertEqual(values.get("Publisher"), "trayface developers")
         self.assertEqual(values.get("DisplayVersion"), project_version())
         self.assertEqual(values.get("DisplayIcon"), installed_path(folder, "trayface.exe") + ",0")
@@ -235,9 +255,12 @@ class InstallerEntry(InstallerTestCase):
     def reinstall_toggling_startup(self) -> None:
         """setup.exe as a person runs it: past the licences, "Автозапуск" clicked, installed."""
         setup = self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
-        caption = f"Установка trayface {project_version()}"
+        caption = f"Установка: Часы {project_version()}"
         dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
                                               if w.title.strip() == caption), None), 30, f"no window {caption}")
+        # Branded as the clock, not as the installer's maker.
+        self.assertTrue(any(w.pid == dialog.pid for w in wd.find(title=f"Часы {project_version()}")),
+                        [w.title for w in wd.find(visible=True) if w.pid == dialog.pid])
         self.click_button(dialog, "&Далее >")
         tree = wd.wait_for(class_name="SysTreeView32", visible=True, pid=dialog.pid, timeout=20)
         # The second item's check box, at the left of its row.
@@ -255,7 +278,7 @@ class InstallerEntry(InstallerTestCase):
         self.assertIsNotNone(self.startup_shortcut(), "no Startup shortcut")
         self.reinstall_toggling_startup()
         self.assertIsNone(self.startup_shortcut())
-        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])  # the Start menu's
+        self.assertEqual([path.name for path in self.shortcuts()], [SHORTCUT])  # the Start menu's
         self.run_setup()
         self.assertIsNone(self.startup_shortcut(), "a silent update brought the shortcut back")
         self.reinstall_toggling_startup()
@@ -267,7 +290,57 @@ class InstallerEntry(InstallerTestCase):
         self.run_setup("/NOSTARTUP")
         self.assertIsNotNone(self.installed())
         self.assertIsNone(self.startup_shortcut())
-        self.assertEqual([path.name for path in self.shortcuts()], ["trayface.lnk"])
+        self.assertEqual([path.name for path in self.shortcuts()], [SHORTCUT])
+
+    def press_button(self, pid: int, title: str) -> None:
+        """The button of the process whose title, its "&" marks left out, is title."""
+        button = wait_until(lambda: next(iter(w for w in wd.find(class_name="Button", visible=True)
+                                              if w.pid == pid and w.title.replace("&", "") == title), None), 20,
+                            f"no button {title} among {[w.title for w in wd.find(class_name='Button') if w.pid == pid]}")
+        wd.click(button.x + button.width // 2, button.y + button.height // 2)
+
+    def uninstall_answering(self, folder: Path, answer: str) -> None:
+        """uninstall.exe as a person runs it: "Удалить", the answer to whether the style stays."""
+        uninstaller = self.start(Program(folder / "uninstall.exe"))
+        caption = f"Удаление: Часы {project_version()}"
+        dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                              if w.title.strip() == caption), None), 30, f"no window {caption}")
+        self.addCleanup(subprocess.run, [wd.WINE, "taskkill", "/F", "/PID", str(dialog.pid)], capture_output=True,
+                        timeout=30)
+        self.press_button(dialog.pid, "Удалить")
+        question = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                                if w.pid == dialog.pid and w.handle != dialog.handle), None), 30,
+                              "the uninstaller asked nothing")
+        self.press_button(question.pid, answer)
+        # Its last step takes the entry away; only then does "Закрыть" end it.
+        wait_until(lambda: self.uninstall_entry() == "", 60, "the uninstaller kept its entry")
+        self.press_button(dialog.pid, "Закрыть")
+        self.assert_ended(dialog.pid)
+        uninstaller.wait(timeout=60)
+
+    def test_the_uninstaller_asks_whether_the_style_stays(self):
+        for answer, left in (("Да", ["Data"]), ("Нет", None)):
+            with self.subTest(answer):
+                self.run_setup("/NOSTARTUP")
+                folder = self.installed()
+                self.uninstall_answering(folder, answer)
+                if left is None:
+                    self.assertFalse(folder.exists(), sorted(folder.rglob("*")))
+                else:
+                    self.assertEqual(sorted(path.name for path in folder.iterdir()), left)
+
+    def test_a_second_installer_or_uninstaller_beside_a_running_one_ends(self):
+        self.run_setup("/NOSTARTUP")
+        folder = self.installed()
+        self.start(Program(next(wd.DIST.glob("trayface-*-setup.exe"))))
+        caption = f"Установка: Часы {project_version()}"
+        dialog = wait_until(lambda: next(iter(w for w in wd.find(class_name="#32770", visible=True)
+                                              if w.title.strip() == caption), None), 30, f"no window {caption}")
+        self.assertEqual(self.setup_exit_code(), 2)
+        self.assertEqual(wd.run(folder / "uninstall.exe", "/S", f"_?={wd.windows_path(folder)}", timeout=60), 2)
+        self.assertTrue((folder / "trayface.exe").is_file())
+        subprocess.run([wd.WINE, "taskkill", "/F", "/PID", str(dialog.pid)], capture_output=True, timeout=30)
+        wait_until(lambda: not wd.find(class_name="#32770", visible=True), 20, "the first installer stayed")
 
     def test_windows_before_10_version_1607_is_refused(self):
         for version in ("win81", "win7"):

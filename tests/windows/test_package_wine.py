@@ -168,6 +168,14 @@ class PackageDefaults(unittest.TestCase):
         self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", (self.FOLDER / "Licenses" / "LGPL-3.txt").read_text())
         self.assertIn("MIT License", (self.FOLDER / "LICENSE.txt").read_text())
         notice = (self.FOLDER / "Licenses" / "Qt.txt").read_text(encoding="utf-8")
+        # The program's own source of this version, to relink it with another Qt, and where
+        # the notice says it is.
+        relink = f"Source/trayface-{project_version()}-source.zip"
+        self.assertIn(f"trayface/{relink}", names)
+        self.assertIn(relink.replace("/", "\\"), notice)
+        with zipfile.ZipFile(self.FOLDER / relink) as archive:
+            self.assertTrue({f"trayface-{project_version()}/{name}" for name in
+                             ("CMakeLists.txt", "tools/windows.sh", "src/main.cpp", "LICENSE")} <= set(archive.namelist()))
         source = subprocess.run(["dpkg-query", "-W", "-f=${source:Version}", "qt6-base-dev"],
                                 capture_output=True, text=True, timeout=30).stdout.strip()
         self.assertIn(f"qt6-base, version {source}", notice)

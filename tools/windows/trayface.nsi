@@ -5,7 +5,10 @@
 ; It needs no administrator: the program goes into the user's own programs folder, where Data\
 ; beside the executable stays writable for the style editor's commits. /S installs silently;
 ; /NOSTARTUP leaves out the Startup shortcut, as unticking its component does. A reinstall
-; offers the Startup shortcut only where the installation before it had one.
+; offers the Startup shortcut only where the installation before it had one. What the user
+; reads is "Часы", as every window of the program says; "trayface" stays where a technical name
+; is wanted (the folder, the executable, the registry key). One installer or uninstaller runs
+; at a time. The uninstaller asks whether the saved style (Data\) stays; /S keeps it.
 
 ; A 64-bit installer for the 64-bit program: it also runs where 32-bit programs cannot (a
 ; Wine without its 32-bit half).
@@ -23,6 +26,12 @@ Target amd64-unicode
 !include "${PRODUCT_FILE}"
 
 !define PRODUCT "trayface"
+!define TITLE "Часы"
+; The shortcuts' names before they were "Часы", which an update replaces.
+!define OLD_SHORTCUT "trayface.lnk"
+!define SHORTCUT "${TITLE}.lnk"
+; Held by whichever installer or uninstaller runs, for the whole session.
+!define SETUP_MUTEX "Local\trayface-setup"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; The class of the running program's hidden window (src/platform/endrequest.h): closing it
 ; ends the program as its "Выход" does.
@@ -30,7 +39,10 @@ Target amd64-unicode
 ; How long a running copy has to end by itself before its process is ended, in ms.
 !define END_GRACE_MS 5000
 
-Name "${PRODUCT} ${VERSION}"
+Name "${TITLE}"
+Caption "Установка: ${TITLE} ${VERSION}"
+UninstallCaption "Удаление: ${TITLE} ${VERSION}"
+BrandingText "${TITLE} ${VERSION}"
 OutFile "${OUT_FILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
@@ -49,7 +61,8 @@ VIFileVersion "${VERSION_QUAD}"
 
 ; The licences ask for nothing to be accepted: the page only shows them.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
-!define MUI_LICENSEPAGE_TEXT_BOTTOM "trayface распространяется по лицензии MIT, входящая в него библиотека Qt — по лицензии GNU LGPL версии 3. Тексты лицензий будут и в папке программы."
+!define MUI_LICENSEPAGE_TEXT_TOP "Лицензии часов и библиотеки Qt. Листайте текст клавишами PageUp и PageDown."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Часы распространяются по лицензии MIT, входящая в них библиотека Qt — по лицензии GNU LGPL версии 3. Тексты лицензий и всё, что нужно, чтобы собрать часы со своей сборкой Qt, будут в папке программы."
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -57,14 +70,15 @@ VIFileVersion "${VERSION_QUAD}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\trayface.exe"
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Часы будут удалены из этой папки. Сохранённый стиль (папка Data) можно оставить: об этом вас спросят."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductName" "${TITLE}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileDescription" "Установка ${PRODUCT} — ${DESCRIPTION}"
+VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileDescription" "Установка: ${TITLE} — ${DESCRIPTION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "${COPYRIGHT}"
 
@@ -149,6 +163,10 @@ Section "Часы" SecProgram
     File /r "${SOURCE_DIR}\Licenses\*.*"
     SetOutPath "$INSTDIR\Help"
     File /r "${SOURCE_DIR}\Help\*.*"
+    ; What the LGPL asks for a program linked statically with Qt: its source, to relink it.
+    RMDir /r "$INSTDIR\Source"
+    SetOutPath "$INSTDIR\Source"
+    File /r "${SOURCE_DIR}\Source\*.*"
     ; The user's style and the task timer's folder survive an installation over this one.
     SetOutPath "$INSTDIR\Data"
     SetOverwrite off
@@ -158,9 +176,10 @@ Section "Часы" SecProgram
     SetOverwrite on
 
     SetOutPath "$INSTDIR"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\trayface.exe"
+    Delete "$SMPROGRAMS\${OLD_SHORTCUT}"
+    CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\trayface.exe"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${TITLE}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\trayface.exe,0"
@@ -175,13 +194,15 @@ SectionEnd
 
 Section "Автозапуск" SecStartup
     SetOutPath "$INSTDIR"
-    CreateShortcut "$SMSTARTUP\${PRODUCT}.lnk" "$INSTDIR\trayface.exe"
+    Delete "$SMSTARTUP\${OLD_SHORTCUT}"
+    CreateShortcut "$SMSTARTUP\${SHORTCUT}" "$INSTDIR\trayface.exe"
 SectionEnd
 
 Section "-Finish"
     ; Unticked on a reinstall: the shortcut an earlier installation made goes.
     ${IfNot} ${SectionIsSelected} ${SecStartup}
-        Delete "$SMSTARTUP\${PRODUCT}.lnk"
+        Delete "$SMSTARTUP\${SHORTCUT}"
+        Delete "$SMSTARTUP\${OLD_SHORTCUT}"
     ${EndIf}
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     IntFmt $0 "0x%08X" $0
@@ -193,12 +214,25 @@ Section "-Finish"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-    !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "Часы, справка и тексты лицензий. Ваш стиль и папка таймера при переустановке сохраняются."
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "Часы, справка, тексты лицензий и исходные тексты часов. Ваш стиль и папка таймера при переустановке сохраняются."
     !insertmacro MUI_DESCRIPTION_TEXT ${SecStartup} "Запускать часы при входе в Windows. Если снять флажок при переустановке, прежний ярлык удаляется."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
+; A second installer or uninstaller while one runs says so and ends: the two would replace
+; and remove the same files. The mutex goes with the process.
+!macro ONE_AT_A_TIME
+    System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${SETUP_MUTEX}") p .r0 ?e'
+    Pop $1
+    ${If} $1 = 183 ; ERROR_ALREADY_EXISTS
+        MessageBox MB_ICONEXCLAMATION|MB_OK "Установка или удаление часов уже идёт. Дождитесь её конца и запустите снова." /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
+!macroend
+
 Function .onInit
     SetShellVarContext current
+    !insertmacro ONE_AT_A_TIME
     ; The program calls what Windows has only from Windows 10 version 1607 (build 14393) on.
     ${IfNot} ${AtLeastWin10}
     ${OrIfNot} ${AtLeastBuild} 14393
@@ -212,7 +246,8 @@ Function .onInit
     ClearErrors
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
     ${IfNot} ${Errors}
-    ${AndIfNot} ${FileExists} "$SMSTARTUP\${PRODUCT}.lnk"
+    ${AndIfNot} ${FileExists} "$SMSTARTUP\${SHORTCUT}"
+    ${AndIfNot} ${FileExists} "$SMSTARTUP\${OLD_SHORTCUT}"
         !insertmacro UnselectSection ${SecStartup}
     ${EndIf}
     ${GetParameters} $0
@@ -233,17 +268,26 @@ FunctionEnd
 
 Function un.onInit
     SetShellVarContext current
+    !insertmacro ONE_AT_A_TIME
 FunctionEnd
 
 Section "Uninstall"
     !insertmacro REMOVE_PROGRAM_OR_FAIL "un." "удалить" "удалите программу снова"
-    Delete "$SMSTARTUP\${PRODUCT}.lnk"
-    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMSTARTUP\${SHORTCUT}"
+    Delete "$SMPROGRAMS\${SHORTCUT}"
+    Delete "$SMSTARTUP\${OLD_SHORTCUT}"
+    Delete "$SMPROGRAMS\${OLD_SHORTCUT}"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir /r "$INSTDIR\Licenses"
     RMDir /r "$INSTDIR\Help"
-    RMDir /r "$INSTDIR\Data"
+    RMDir /r "$INSTDIR\Source"
+    ; The saved style goes only when the user says so; a silent uninstallation keeps it.
+    ${If} ${FileExists} "$INSTDIR\Data\*.*"
+        MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON1 "Оставить сохранённый стиль часов (папку Data в $INSTDIR)? Да — стиль останется и вернётся, если установить часы снова; нет — папка Data будет удалена вместе с программой." /SD IDYES IDYES keep
+        RMDir /r "$INSTDIR\Data"
+        keep:
+    ${EndIf}
     RMDir "$INSTDIR"
     ; Last, so that an uninstallation that failed above can be run again from the list.
     DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -37,6 +37,8 @@ public:
     virtual bool refit(platform::WindowHandle window) = 0;
     // The window's backdrop: what the screen shows at the face's place, the face hidden.
     virtual void copyBackdrop() = 0;
+    // A window the unit watches the drawing of drew (the clock's drawing the face takes care of).
+    virtual void drawn() { }
     // A window was taken in by the tray.
     virtual void embedded(platform::WindowHandle) { }
     // The host draws itself anew (new colours, a new theme): the backdrop is taken again once

@@ -4,6 +4,7 @@
 #include "clock/clockface.h"
 #include "clock/docksize.h"
 #include "clock/hostwatch.h"
+#include "clock/traybackdrop.h"
 #include "toolkit/screens.h"
 
 #include <QWindow>
@@ -11,6 +12,9 @@
 #include <algorithm>
 
 namespace mdlClock {
+namespace {
+constexpr qint64 kLongestPanelWait = 3000; // ms
+} // namespace
 
 TrayHost::TrayHost(const Host& host, ClockFace& face)
     : FaceHost(host, face)
@@ -19,6 +23,9 @@ TrayHost::TrayHost(const Host& host, ClockFace& face)
     m_placed.setSingleShot(true);
     m_placed.setInterval(150);
     QObject::connect(&m_placed, &QTimer::timeout, &m_placed, [this] { showInTray(); });
+    m_panelQuiet.setSingleShot(true);
+    m_panelQuiet.setInterval(150);
+    QObject::connect(&m_panelQuiet, &QTimer::timeout, &m_panelQuiet, [this] { panelQuiet(); });
 }
 
 bool TrayHost::exists(platform::NativeWindows& native) const
@@ -31,6 +38,9 @@ void TrayHost::attach(Settle)
     ClockFace& form = face();
     platform::NativeWindows& native = form.native();
     form.watch().watchForEnd(host().window);
+    // A face that waited for its host was shown at the screen's corner: hidden until the tray
+    // has it, so that the backdrop taken there is the tray's, not the face's own.
+    form.setVisible(false);
     // The tray's visual: 32-bit where the tray asks for it (it draws the icon over its own
     // background), otherwise the default one, which shows the tray's background through the
     // parent-relative background of the window until the face is shown.
@@ -93,12 +103,62 @@ void TrayHost::showInTray()
     }
     form.m_clockRect = *placed;
     // The window is the tray's now: it is placed and sized there, the toolkit only follows.
+    if (form.testAttribute(Qt::WA_TranslucentBackground)) {
+        form.setVisible(true);
+        return;
+    }
     // With the default visual the tray has mapped the window, which shows nothing of its own
-    // yet: the screen there is the tray's background.
-    if (!form.testAttribute(Qt::WA_TranslucentBackground))
-        form.m_backdrop = grabScreenPixels(*placed);
-    HostWatch::quietAboutTrayMappedWindows();
+    // yet: the screen there is the tray's background. A panel that has just started may not
+    // have drawn that yet (the toolkit's grey, or what the server's memory held): the face
+    // shows once the panel has stopped drawing for a moment and the backdrop looks like the
+    // panel beside the icon, or after a few seconds with what there is then.
+    stopAwaitingPanel();
+    m_panel = form.native().topLevelOf(m_icon);
+    m_awaiting.start();
+    if (!awaitPanel())
+        panelQuiet();
+}
+
+bool TrayHost::awaitPanel()
+{
+    if (m_panel == platform::kNullWindow || !face().watch().watchDrawing(m_panel))
+        return false;
+    m_panelQuiet.start();
+    return true;
+}
+
+void TrayHost::drawn()
+{
+    // A panel that never stops drawing is waited for a few seconds, no longer.
+    if (m_panelQuiet.isActive() && m_awaiting.elapsed() < kLongestPanelWait)
+        m_panelQuiet.start();
+}
+
+void TrayHost::panelQuiet()
+{
+    // The icon shows its parent's background as the parent had it when the icon was last
+    // painted: painted anew, it shows what the panel has drawn since. Not while the panel's
+    // drawing is watched, which that painting would count in.
+    if (m_panel != platform::kNullWindow)
+        face().watch().stopWatchingDrawing(m_panel);
+    ClockFace& form = face();
+    if (m_icon != platform::WindowHandle(form.internalWinId()))
+        form.native().repaintBackground(m_icon);
+    form.m_clockCapture = grabClock(form.m_clockRect);
+    if (!iconMatchesPanel(form.m_clockCapture) && m_awaiting.elapsed() < kLongestPanelWait && awaitPanel())
+        return;
+    m_awaiting.invalidate();
+    form.m_backdrop = form.m_clockCapture.clock();
     form.setVisible(true);
+}
+
+void TrayHost::stopAwaitingPanel()
+{
+    m_panelQuiet.stop();
+    m_awaiting.invalidate();
+    if (m_panel != platform::kNullWindow)
+        face().watch().stopWatchingDrawing(m_panel);
+    m_panel = platform::kNullWindow;
 }
 
 bool TrayHost::refit(platform::WindowHandle window)
@@ -109,6 +169,7 @@ bool TrayHost::refit(platform::WindowHandle window)
     if (!rect || QSize(rect->right - rect->left, rect->bottom - rect->top) == m_granted)
         return true;
     face().setVisible(false);
+    stopAwaitingPanel();
     m_placed.start();
     return true;
 }
@@ -121,6 +182,7 @@ void TrayHost::copyBackdrop()
 void TrayHost::detached(platform::WindowHandle own)
 {
     m_placed.stop();
+    stopAwaitingPanel();
     // The backend's icon window goes after ours, which lay inside it.
     if (m_icon != platform::kNullWindow && m_icon != own) {
         face().watch().forgetDestroyed(m_icon);

@@ -2,6 +2,7 @@
 
 #include "clock/hosts/facehost.h"
 
+#include <QElapsedTimer>
 #include <QSize>
 #include <QTimer>
 
@@ -20,15 +21,24 @@ public:
     // again from the tray while it is hidden.
     bool refit(platform::WindowHandle window) override;
     void copyBackdrop() override;
+    void drawn() override;
     void embedded(platform::WindowHandle window) override;
     void detached(platform::WindowHandle own) override;
 
 private:
     void showInTray();
+    // The panel's drawing watched until it stops for a moment; then the backdrop is taken.
+    // False where its drawing cannot be watched.
+    bool awaitPanel();
+    void panelQuiet();
+    void stopAwaitingPanel();
 
     platform::WindowHandle m_icon = platform::kNullWindow; // the window the tray was asked to take
+    platform::WindowHandle m_panel = platform::kNullWindow; // the panel around the tray, whose drawing is waited on
     QSize m_granted; // the size the tray gave that window, device pixels
     QTimer m_placed; // the tray's layout settles before the face is shown
+    QTimer m_panelQuiet; // the panel has stopped drawing for a moment
+    QElapsedTimer m_awaiting; // since when the panel's drawing is waited for
 };
 
 } // namespace mdlClock

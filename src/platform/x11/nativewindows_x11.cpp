@@ -123,6 +123,14 @@ public:
         return descendants(ancestor, className, false);
     }
 
+    bool isOfClass(WindowHandle handle, std::string_view className) override
+    {
+        if (handle == kNullWindow)
+            return false;
+        const xcb_window_t client = clientOf(static_cast<xcb_window_t>(handle));
+        return client != XCB_WINDOW_NONE && hasClass(client, className);
+    }
+
     bool windowExists(WindowHandle handle) override
     {
         if (handle == kNullWindow)
@@ -201,6 +209,30 @@ public:
         xcb_damage_destroy(m_watch, it->second);
         xcb_flush(m_watch);
         m_damages.erase(it);
+    }
+
+    WindowHandle topLevelOf(WindowHandle handle) override
+    {
+        auto window = static_cast<xcb_window_t>(handle);
+        // A panel is a few levels deep at most; the bound keeps a strange tree from costing.
+        for (int depth = 0; window != XCB_WINDOW_NONE && depth < kPanelDepth; ++depth) {
+            ReplyPtr<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+            if (!tree)
+                return kNullWindow;
+            if (tree->parent == m_root)
+                return window;
+            window = tree->parent;
+        }
+        return kNullWindow;
+    }
+
+    void repaintBackground(WindowHandle handle) override
+    {
+        if (handle == kNullWindow)
+            return;
+        xcb_clear_area(m_connection, 0, static_cast<xcb_window_t>(handle), 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
     bool readHostEvents() override
@@ -298,19 +330,22 @@ public:
         const xcb_visualid_t visual = trayVisual(tray);
         const auto w = static_cast<std::uint16_t>(std::min(width, 0xffff));
         const auto h = static_cast<std::uint16_t>(std::min(height, 0xffff));
+        // Override-redirect: a tray that ends hands its icons back to the root and maps them
+        // there, where a window manager would take the window for an ordinary one of ours.
         if (visual != XCB_NONE && depthOfVisual(visual) == 32) {
             // A transparent window of the tray's own visual: the tray draws its background
             // beneath. A visual other than the root's needs a colormap and a border pixel.
             const xcb_colormap_t colormap = xcb_generate_id(m_connection);
             xcb_create_colormap(m_connection, XCB_COLORMAP_ALLOC_NONE, colormap, m_root, visual);
-            const std::uint32_t values[3] = { 0, 0, colormap };
+            const std::uint32_t values[4] = { 0, 0, 1, colormap };
             xcb_create_window(m_connection, 32, window, m_root, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+                XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
             xcb_free_colormap(m_connection, colormap);
         } else {
-            const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+            const std::uint32_t values[2] = { XCB_BACK_PIXMAP_PARENT_RELATIVE, 1 };
             xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, w, h, 0,
-                XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &background);
+                XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT,
+                values);
         }
         // The toolkit puts its window into this one over a connection of its own: the server
         // must have made it by then, not merely been sent the request (a round trip).
@@ -395,11 +430,20 @@ private:
         xcb_change_window_attributes(m_watch, window, XCB_CW_EVENT_MASK, &mask);
     }
 
-    void watchIfPanel(xcb_window_t topLevel)
+    // Whether the top-level window is a panel's: its tree is watched then.
+    bool watchIfPanel(xcb_window_t topLevel)
     {
         const xcb_window_t client = clientOf(topLevel);
-        if (client != XCB_WINDOW_NONE && isDock(client))
-            watchPanelTree(topLevel, 0);
+        if (client == XCB_WINDOW_NONE || !isDock(client))
+            return false;
+        watchPanelTree(topLevel, 0);
+        return true;
+    }
+
+    // Whether the top-level window is a taskbar (the stand-in's classes are Windows' own).
+    bool isTaskbar(xcb_window_t topLevel)
+    {
+        return isOfClass(topLevel, "Shell_TrayWnd") || isOfClass(topLevel, "Shell_SecondaryTrayWnd");
     }
 
     void watchPanelTree(xcb_window_t window, int depth)
@@ -483,9 +527,13 @@ private:
             // not manage) holds no host: nothing is searched for it.
             if (map.event == m_root && map.override_redirect)
                 return std::nullopt;
-            if (map.event == m_root)
-                watchIfPanel(map.window);
-            else if (map.event != map.window && m_panelWindows.count(map.event) != 0)
+            // Any other new top-level window is looked at by itself: a panel (whose tree is
+            // watched from then on) or a taskbar of its class may hold a host, nothing else does,
+            // and nothing is searched for it.
+            if (map.event == m_root) {
+                if (!watchIfPanel(map.window) && !isTaskbar(map.window))
+                    return std::nullopt;
+            } else if (map.event != map.window && m_panelWindows.count(map.event) != 0)
                 watchPanelChild(map.event, map.window);
             else
                 return std::nullopt;
