@@ -588,6 +588,23 @@ class FacesBench:
     def name(count: int) -> str:
         return f"{count} face" + ("s" if count > 1 else "")
 
+    def measure_at_rest(self, program: Program) -> None:
+        """The memory of a started program MEMORY_DELAY after its start, then what it spends
+        over the rest, per minute."""
+        delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        memory = memory_kb(program.pid)
+        program.figures.update(rss_mb=memory["Rss"] / 1024, pss_mb=memory["Pss"] / 1024,
+                               dirty_mb=memory["Private_Dirty"] / 1024)
+        before = Usage(program.pid)
+        time.sleep(self.args.rest)
+        after = Usage(program.pid)
+        scale = 60.0 / self.args.rest
+        program.figures.update(cpu_ms=ms(after.cpu_ns - before.cpu_ns) * scale,
+                               switches=(after.switches - before.switches) * scale,
+                               wakeups=(after.voluntary - before.voluntary) * scale, threads=after.threads)
+
     def measure(self, count: int, round_dir: Path) -> Program:
         program = Program(self.name(count))
         display = harness.VirtualDisplay().start()
@@ -609,19 +626,7 @@ class FacesBench:
                          if harness.parent(display, window) in panel.clock_windows]
                 return len(faces) == count
             harness.wait_until(docked, START_TIMEOUT, interval=0.05, message=f"trayface did not show {count} faces")
-            delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-            memory = memory_kb(program.pid)
-            program.figures.update(rss_mb=memory["Rss"] / 1024, pss_mb=memory["Pss"] / 1024,
-                                   dirty_mb=memory["Private_Dirty"] / 1024)
-            before = Usage(program.pid)
-            time.sleep(self.args.rest)
-            after = Usage(program.pid)
-            scale = 60.0 / self.args.rest
-            program.figures.update(cpu_ms=ms(after.cpu_ns - before.cpu_ns) * scale,
-                                   switches=(after.switches - before.switches) * scale,
-                                   wakeups=(after.voluntary - before.voluntary) * scale, threads=after.threads)
+            self.measure_at_rest(program)
             return program
         finally:
             stop(program.process)
@@ -684,19 +689,7 @@ class NotifierBench(FacesBench):
                 return any(harness.parent(display, window) != root
                            for window in harness.find_windows(display, pid=program.pid, visible_only=True))
             harness.wait_until(shown, START_TIMEOUT, interval=0.05, message=f"trayface did not show its {name}")
-            delay = program.started_ns / 1e9 + MEMORY_DELAY - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-            memory = memory_kb(program.pid)
-            program.figures.update(rss_mb=memory["Rss"] / 1024, pss_mb=memory["Pss"] / 1024,
-                                   dirty_mb=memory["Private_Dirty"] / 1024)
-            before = Usage(program.pid)
-            time.sleep(self.args.rest)
-            after = Usage(program.pid)
-            scale = 60.0 / self.args.rest
-            program.figures.update(cpu_ms=ms(after.cpu_ns - before.cpu_ns) * scale,
-                                   switches=(after.switches - before.switches) * scale,
-                                   wakeups=(after.voluntary - before.voluntary) * scale, threads=after.threads)
+            self.measure_at_rest(program)
             return program
         finally:
             stop(program.process)
