@@ -1,8 +1,20 @@
 #include "clock/taskbarsearch.h"
 
+#include <chrono>
 #include <vector>
 
 namespace mdlClock {
+namespace {
+// As long as a taskbar's tree is waited for at each measure: a bar that answers later is
+// measured by its geometry.
+constexpr std::chrono::milliseconds kClockElementLimit { 200 };
+
+bool inside(const platform::ScreenRect& inner, const platform::ScreenRect& outer)
+{
+    return inner.left < inner.right && inner.top < inner.bottom && inner.left >= outer.left && inner.top >= outer.top
+        && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+} // namespace
 
 TaskbarFound findTaskbar(platform::NativeWindows& native)
 {
@@ -33,6 +45,11 @@ std::optional<platform::ScreenRect> findBarClockPlace(platform::NativeWindows& n
     const std::optional<platform::ScreenRect> window = native.windowRect(bar);
     if (!window)
         return std::nullopt;
+    // Where the taskbar tells where its clock is, that is the place; an answer that does not lie
+    // on the bar is no answer.
+    if (const std::optional<platform::ScreenRect> element = native.clockElementRect(bar, kClockElementLimit);
+        element && inside(*element, *window))
+        return element;
     // Without the monitor's rectangle the bar is taken at the bottom, or at the right when it
     // stands upright: where Windows puts it unless told otherwise.
     const platform::ScreenRect monitor

@@ -40,7 +40,8 @@ TaskbarFound findTaskbar(platform::NativeWindows& native);
 std::vector<platform::WindowHandle> findSecondaryTaskbars(platform::NativeWindows& native);
 
 // The clock's place on a taskbar of Windows 11's shape, in device pixels (scale: device pixels
-// per pixel of the scale on its screen): the visible bar is the Start button's height (width,
+// per pixel of the scale on its screen): the clock's element in the taskbar's accessibility
+// tree where it answers in time and lies on the taskbar; else worked out: the visible bar is the Start button's height (width,
 // at the side) from the window's outer edge, the edge read from the window's monitor. Nothing
 // when the taskbar window is gone.
 std::optional<platform::ScreenRect> findBarClockPlace(platform::NativeWindows& native, platform::WindowHandle bar,

@@ -5,6 +5,7 @@
 // can host the clock to come and go, and typing a key into the system's keyboard input.
 // Plain C++ types only, so each backend builds without Qt.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,15 @@ public:
     // Moves and sizes a top-level window of ours to the rectangle in device pixels, without
     // activating it or changing its visibility.
     virtual void placeWindow(WindowHandle /*window*/, const ScreenRect& /*rect*/) {}
+
+    // The clock's bounds on a taskbar that draws its clock itself, as the taskbar's own
+    // accessibility tree tells them (Windows 11: the date and time inside the notification-centre
+    // button, without the bell beside it), device pixels. Nothing where the tree has no such
+    // element or does not answer within limit, which is as long as the call waits.
+    virtual std::optional<ScreenRect> clockElementRect(WindowHandle /*bar*/, std::chrono::milliseconds /*limit*/)
+    {
+        return std::nullopt;
+    }
 
     // Whether the window (or, for a window manager's frame, the client inside it) has the
     // class, ignoring case.

@@ -65,9 +65,11 @@ if(TRAYFACE_PLATFORM STREQUAL "dummy")
 elseif(WIN32)
     target_sources(trayface_platform PRIVATE
         ${TRAYFACE_PLATFORM_DIR}/win/nativewindows_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/clockelement_win.cpp
+        ${TRAYFACE_PLATFORM_DIR}/win/clockelement_win.h
         ${TRAYFACE_PLATFORM_DIR}/dummy/display_none.cpp
         ${TRAYFACE_PLATFORM_DIR}/dummy/toolwindow_none.cpp)
-    target_link_libraries(trayface_platform PUBLIC user32 shell32 comdlg32)
+    target_link_libraries(trayface_platform PUBLIC user32 shell32 comdlg32 ole32 oleaut32)
     set(TRAYFACE_PLATFORM_BACKEND win)
 else()
     find_package(PkgConfig QUIET)

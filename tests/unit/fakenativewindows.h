@@ -3,6 +3,7 @@
 #include "platform/nativewindows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,6 +183,14 @@ public:
     }
 
     // Hands an event to the host watch, as the window system would.
+    // The clock's element in a taskbar's accessibility tree, by taskbar; the limit of each reading.
+    std::optional<platform::ScreenRect> clockElementRect(platform::WindowHandle bar, std::chrono::milliseconds limit) override
+    {
+        elementLimits.push_back(limit);
+        const auto found = clockElements.find(bar);
+        return found != clockElements.end() ? std::optional(found->second) : std::nullopt;
+    }
+
     void report(platform::HostEvent::Kind kind, platform::WindowHandle window = platform::kNullWindow)
     {
         if (hostHandler)
@@ -205,6 +214,8 @@ public:
     std::vector<platform::WindowHandle> raised;
     std::map<platform::WindowHandle, platform::ScreenRect> placed;
     platform::HostEventHandler hostHandler;
+    std::map<platform::WindowHandle, platform::ScreenRect> clockElements;
+    std::vector<std::chrono::milliseconds> elementLimits;
 
 private:
     // Whether window lies below ancestor (anywhere, for the null ancestor).

@@ -209,4 +209,34 @@ TEST(TaskbarSearch, TheClocksPlaceComesFromTheStartButtonsHeightAtTheOuterEdge)
     EXPECT_EQ(mdlClock::findBarClockPlace(native, 4711, 1), std::nullopt);
 }
 
+// The clock's element in the taskbar's tree is its place, read with a time limit, where it lies
+// on the bar; anything else leaves the place to the geometry.
+TEST(TaskbarSearch, TheClocksElementIsItsPlaceWhereItLiesOnTheBar)
+{
+    struct Case {
+        const char* what;
+        std::optional<ScreenRect> element;
+        ScreenRect place;
+    };
+    const ScreenRect rule { 931, 720, 1019, 768 };
+    const Case cases[] = {
+        { "no element", std::nullopt, rule },
+        { "left of the bell", ScreenRect { 880, 724, 968, 764 }, { 880, 724, 968, 764 } },
+        { "the whole bar's height", ScreenRect { 900, 720, 990, 768 }, { 900, 720, 990, 768 } },
+        { "empty", ScreenRect { 900, 724, 900, 764 }, rule },
+        { "turned inside out", ScreenRect { 968, 724, 880, 764 }, rule },
+        { "past the bar's end", ScreenRect { 960, 724, 1030, 764 }, rule },
+        { "above the bar", ScreenRect { 880, 700, 968, 740 }, rule },
+        { "on another monitor", ScreenRect { 1955, 720, 2043, 768 }, rule },
+    };
+    for (const Case& c : cases) {
+        FakeNativeWindows native;
+        const auto bar = native.addBar({ 0, 720, 1024, 768 }, { 400, 720, 448, 768 });
+        if (c.element)
+            native.clockElements[bar] = *c.element;
+        EXPECT_EQ(mdlClock::findBarClockPlace(native, bar, 1), c.place) << c.what;
+        EXPECT_EQ(native.elementLimits, std::vector<std::chrono::milliseconds> { std::chrono::milliseconds(200) }) << c.what;
+    }
+}
+
 } // namespace

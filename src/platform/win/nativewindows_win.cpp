@@ -6,6 +6,7 @@
 
 #include "platform/nativewindows.h"
 #include "platform/win/broadcastwindow_win.h"
+#include "platform/win/clockelement_win.h"
 #include "platform/win/processendwait_win.h"
 
 #include <shellapi.h>
@@ -366,6 +367,11 @@ public:
             return;
         }
     }
+    std::optional<ScreenRect> clockElementRect(WindowHandle bar, std::chrono::milliseconds limit) override
+    {
+        return win::clockElementRect(bar, limit);
+    }
+
     bool readHostEvents() override { return false; }
     bool isErrorAbout(const void*, WindowHandle) override { return false; }
 
