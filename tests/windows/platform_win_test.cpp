@@ -1198,4 +1198,38 @@ TEST_F(WinFilesTest, ACommittedReplacementHoldsTheNewContentUnderTheTargetsName)
     EXPECT_EQ(GetFileAttributesW(path(L"Skinfont.dat.new").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A taskbar of Windows 11's shape that tells where its clock is through UI Automation, the bell
+// beside it (with "slow-element", a second late), or tells nothing. Wine 8 walks another
+// process's tree but has no type for the bounding-rectangle property, so it can tell no bounds:
+// there only the answers that give nothing are checked.
+TEST(WinClockElementTest, TheClocksElementIsReadFromTheBarsTreeWithinTheLimit)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* options;
+        std::optional<ScreenRect> element;
+    };
+    const int clockRight = fixture::kScreenWidth - fixture::kShowDesktopStrip - fixture::kBellWidth;
+    const Case cases[] = {
+        { "bar clock-element", ScreenRect { clockRight - fixture::kBarClockWidth, fixture::kScreenHeight - fixture::kBarHeight,
+                                   clockRight, fixture::kScreenHeight } },
+        { "bar", std::nullopt },
+        { "bar slow-element", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        if (c.element && underWine())
+            continue;
+        FixtureProcess taskbar(freshTemporaryDirectory("element"), c.options);
+        ASSERT_EQ(taskbar.start(), "") << c.options;
+        const std::unique_ptr<platform::NativeWindows> windows = platform::createNativeWindows();
+        WindowHandle bar = kNullWindow;
+        for (const WindowHandle window : windows->findTopLevels(fixture::kTrayClass)) {
+            if (windows->findChild(window, fixture::kBridgeClass) != kNullWindow)
+                bar = window;
+        }
+        ASSERT_NE(bar, kNullWindow) << c.options;
+        EXPECT_EQ(windows->clockElementRect(bar, 200ms), c.element) << c.options;
+    }
+}
+
 } // namespace

@@ -4,7 +4,7 @@
 // it tells every top-level window that a taskbar was created once its windows are shown.
 //
 // Usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] [bar|bar-top|bar-tall] [decoy]
-//                       [secondary] [slow-paint] [flipping]
+//                       [secondary] [slow-paint] [flipping] [clock-element|slow-element]
 //   <ready-file> is created once every window is shown and the edit control has the focus;
 //   <typed-file> holds the edit control's whole text, rewritten after every change.
 //   A clock size other than fixture_layout.h's (a taskbar at another scale, in device pixels)
@@ -20,14 +20,19 @@
 //   switches the colour the bars draw their clock in and tells of it as the system does.
 //   flipping makes the clock window flip between its size and 65,535 x 65,535 pixels whenever
 //   no message waits, as a hostile program's window of the clock's class could.
+//   clock-element draws the notification bell beside the bar's clock, the clock left of it, and
+//   has the bar tell where the clock is through UI Automation (fixture_clockelement.h);
+//   slow-element does the same but takes kSlowElementMs to answer, as a busy shell may.
 // The fixture runs until it is terminated or fixture::kLifetimeMs has passed.
 
+#include "fixture_clockelement.h"
 #include "fixture_layout.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +58,11 @@ COLORREF g_barClockColour = kBarClockColour;
 bool g_slowPaint = false;
 constexpr DWORD kSlowPaintMs = 400;
 constexpr COLORREF kAboveBarColour = RGB(90, 20, 20);
+// With "clock-element" or "slow-element" the bell stands beside the clock and the bar answers
+// UI Automation's questions; "slow-element" answers late.
+bool g_clockElement = false;
+bool g_slowElement = false;
+constexpr COLORREF kBellColour = RGB(200, 200, 210);
 
 // The other monitors' rectangles, and their taskbars where they have one now.
 std::vector<RECT> g_otherMonitors;
@@ -131,8 +141,41 @@ void redrawBridges()
     }, 0);
 }
 
+// The bar's clock, and the bell right of it where there is one, inside a bridge of that size.
+RECT barClockIn(const RECT& client)
+{
+    const int b = client.bottom / 2;
+    const int right = client.right - b * 5 / 24 - (g_clockElement ? b * 4 / 3 : 0);
+    return { right - b * 11 / 3, 0, right, client.bottom };
+}
+
+RECT bellIn(const RECT& client)
+{
+    const RECT clock = barClockIn(client);
+    return { clock.right, 0, clock.right + client.bottom / 2 * 4 / 3, client.bottom };
+}
+
+// Where the bridge of the bar draws its clock (and the bell), on the screen.
+RECT elementOnScreen(HWND taskbar, fixture::Element element)
+{
+    const HWND bridge = FindWindowExA(taskbar, nullptr, fixture::kBridgeClass, nullptr);
+    RECT client {};
+    GetClientRect(bridge, &client);
+    RECT rect = barClockIn(client);
+    if (element == fixture::Element::Button)
+        rect.right = bellIn(client).right;
+    MapWindowPoints(bridge, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 LRESULT CALLBACK barWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_GETOBJECT && g_clockElement) {
+        if (g_slowElement)
+            Sleep(fixture::kSlowElementMs);
+        if (const LRESULT answer = fixture::answerClockElement(window, wParam, lParam, elementOnScreen))
+            return answer;
+    }
     if (message == WM_SIZE)
         layOutBar(window);
     if (message == kTellWorkArea) {
@@ -163,11 +206,16 @@ LRESULT CALLBACK bridgeWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     const HBRUSH bar = CreateSolidBrush(kBridgeColour);
     FillRect(dc, &client, bar);
     DeleteObject(bar);
-    const int b = client.bottom / 2;
-    const RECT clock { client.right - b * 5 / 24 - b * 11 / 3, 0, client.right - b * 5 / 24, client.bottom };
+    const RECT clock = barClockIn(client);
     const HBRUSH face = CreateSolidBrush(g_barClockColour);
     FillRect(dc, &clock, face);
     DeleteObject(face);
+    if (g_clockElement) {
+        const RECT bell = bellIn(client);
+        const HBRUSH bellBrush = CreateSolidBrush(kBellColour);
+        FillRect(dc, &bell, bellBrush);
+        DeleteObject(bellBrush);
+    }
     EndPaint(window, &paint);
     return 0;
 }
@@ -330,7 +378,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: taskbar_fixture <ready-file> <typed-file> [<clock width> <clock height>] "
-                             "[bar|bar-top|bar-tall] [decoy] [secondary] [slow-paint] [flipping]\n");
+                             "[bar|bar-top|bar-tall] [decoy] [secondary] [slow-paint] [flipping] [clock-element|slow-element]\n");
         return 2;
     }
     // Its windows in device pixels at any screen density, as the real taskbar's are.
@@ -365,6 +413,10 @@ int main(int argc, char** argv)
             g_slowPaint = true;
         else if (option == "secondary")
             secondary = true;
+        else if (option == "clock-element")
+            g_clockElement = true;
+        else if (option == "slow-element")
+            g_clockElement = g_slowElement = true;
         else if (option == "flipping")
             flipping = true;
         else {
@@ -386,6 +438,10 @@ int main(int argc, char** argv)
         || !registerClass(fixture::kBridgeClass, bridgeWindowProc, kBridgeColour)
         || !registerClass(fixture::kSecondaryTrayClass, barWindowProc, kAboveBarColour))
         return fail("RegisterClassExA");
+
+    // UI Automation hands the bar's tree to other processes through COM.
+    if (g_clockElement && FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return fail("initialising COM");
 
     HWND clock = nullptr;
     HWND tray = nullptr;

@@ -106,6 +106,15 @@ class OverATaskbarWithoutAClockWindow(WineTestCase):
         wd.probe("place", str(fixture.taskbar.handle), "0", "0", "1024", "48")
         self.face_over(fixture, 0)
 
+    def test_a_bar_that_tells_where_its_clock_is_too_late_is_measured_by_its_geometry(self):
+        # The bar answers UI Automation a second late: the face takes the geometry's place, over
+        # the bell the fixture draws there, and follows the bar as it grows.
+        fixture = self.start(Fixture(self.app.root, shape="bar", element="slow-element"))
+        self.start_trayface()
+        face = self.face_over(fixture, 720, timeout=30)
+        wd.probe("place", str(fixture.taskbar.handle), "0", "700", "1024", "68")
+        self.assertEqual(self.face_over(fixture, 700, size=(118, 63), left=1024 - 7 - 125).handle, face.handle)
+
     def test_a_full_screen_window_of_another_process_hides_the_face_till_it_goes(self):
         fixture = self.start_bar()
         self.start_trayface()

@@ -191,15 +191,19 @@ class Fixture(Program):
     Shell_SecondaryTrayWnd along the bottom of each other monitor (self.secondaries, left to
     right), which destroy_secondary and create_secondary take away and bring back; with
     slow_paint, every drawing of a bar takes 400 ms; with flipping, a clock whose size flips
-    between its own and 65,535 x 65,535 all the time. recolour switches the colour the bars draw
+    between its own and 65,535 x 65,535 all the time; with element "clock-element", the bell beside
+    the bars' clock and the clock's place told through UI Automation, "slow-element" the same told
+    a second late. recolour switches the colour the bars draw
     their clock in and tells every window, as the system tells of a new accent colour."""
 
     def __init__(self, folder: Path, clock_size: Optional[tuple] = None, shape: Optional[str] = None,
-                 decoy: bool = False, secondary: bool = False, slow_paint: bool = False, flipping: bool = False):
+                 decoy: bool = False, secondary: bool = False, slow_paint: bool = False, flipping: bool = False,
+                 element: Optional[str] = None):
         self.ready = folder / "fixture.ready"
         args = (windows_path(self.ready), windows_path(folder / "fixture.typed"), *(str(n) for n in clock_size or ()),
                 *([shape] if shape else []), *(["decoy"] if decoy else []), *(["secondary"] if secondary else []),
-                *(["slow-paint"] if slow_paint else []), *(["flipping"] if flipping else []))
+                *(["slow-paint"] if slow_paint else []), *(["flipping"] if flipping else []),
+                *([element] if element else []))
         # Wine now and then ends a process it has just started, the fixture's code not run (status
         # 1, nothing printed; seen once in many runs right after the previous test's fixture was
         # killed): that start is tried once more. A fixture that says why it failed is not.
