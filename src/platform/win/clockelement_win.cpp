@@ -20,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -227,13 +228,19 @@ std::optional<ScreenRect> clockElementRect(WindowHandle bar, std::chrono::millis
         return std::nullopt;
     auto result = std::make_shared<std::promise<std::optional<ScreenRect>>>();
     std::future<std::optional<ScreenRect>> answer = result->get_future();
-    std::thread([window, result] {
-        const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        result->set_value(readClockElement(window));
-        if (SUCCEEDED(com))
-            CoUninitialize();
+    try {
+        std::thread([window, result] {
+            const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            result->set_value(readClockElement(window));
+            if (SUCCEEDED(com))
+                CoUninitialize();
+            g_reading = false;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the place is left to the geometry.
         g_reading = false;
-    }).detach();
+        return std::nullopt;
+    }
     if (answer.wait_for(limit) != std::future_status::ready)
         return std::nullopt;
     return answer.get();
