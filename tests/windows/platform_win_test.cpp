@@ -298,6 +298,17 @@ TEST_F(WinNativeWindowsTest, ClassLookupsIgnoreCase)
     }
 }
 
+TEST_F(WinNativeWindowsTest, AWindowIsOfItsOwnClassIgnoringCase)
+{
+    const WindowHandle tray = m_windows->findTopLevel(fixture::kTrayClass);
+    const WindowHandle notify = m_windows->findChild(tray, fixture::kNotifyClass);
+    ASSERT_NE(notify, kNullWindow);
+    EXPECT_TRUE(m_windows->isOfClass(tray, "shell_traywnd"));
+    EXPECT_TRUE(m_windows->isOfClass(notify, fixture::kNotifyClass));
+    EXPECT_FALSE(m_windows->isOfClass(notify, fixture::kTrayClass));
+    EXPECT_FALSE(m_windows->isOfClass(kNullWindow, fixture::kTrayClass));
+}
+
 TEST_F(WinNativeWindowsTest, NullParentSearchesTheTopLevelWindows)
 {
     const WindowHandle tray = m_windows->findChild(kNullWindow, fixture::kTrayClass);

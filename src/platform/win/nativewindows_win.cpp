@@ -283,6 +283,13 @@ public:
         return fromHwnd(search.found);
     }
 
+    // A taskbar shown while every face has its host is told of by its own window: what that
+    // window is decides whether the system is searched again.
+    bool isOfClass(WindowHandle window, std::string_view className) override
+    {
+        return window != kNullWindow && hasClass(toHwnd(window), std::string(className).c_str());
+    }
+
     bool windowExists(WindowHandle window) override
     {
         return window != kNullWindow && IsWindow(toHwnd(window)) != 0;
