@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A cell outside any row opens the table and row the engine makes for it as well.
     FUZZ_CHECK(shape.deepestNesting >= 0 && shape.deepestNesting <= help::kMaxNesting + 3);
     FUZZ_CHECK(shape.deepestTables >= 0 && shape.deepestTables <= help::kMaxTableNesting + 1);
-    FUZZ_CHECK(shape.deepestTables <= shape.deepestNesting);
+    // A table the engine makes for a cell outside any row stays counted once it is closed (what
+    // follows can stay inside it), so the tables may go deeper than the elements open at once,
+    // but never past the elements there are.
+    FUZZ_CHECK(shape.deepestTables <= shape.elements);
     FUZZ_CHECK(shape.elements >= shape.deepestNesting);
     FUZZ_CHECK(shape.styleBytes >= 0 && shape.styleBytes <= qsizetype(size));
     FUZZ_CHECK(shape.layoutCost >= 0);
