@@ -23,13 +23,16 @@
 #include <utility>
 
 namespace mdlClock {
-namespace {
-// The clock window over a 60 x 30 clock and the face's place in it, in the pixels of the given
-// screen.
-FaceDesign faceDesign(const QScreen* screen)
+
+FaceDesign faceDesign(double dpi)
 {
-    const double dpi = toolkit::screenDpi(screen);
     return { toolkit::twipsRect(0, 0, 870, 420, dpi).size(), toolkit::twipsRect(90, 120, 0, 0, dpi).topLeft() };
+}
+
+namespace {
+FaceDesign designOn(const QScreen* screen)
+{
+    return faceDesign(toolkit::screenDpi(screen));
 }
 } // namespace
 
@@ -89,7 +92,7 @@ void ClockFace::createFace()
 // The face's place in the window, in the pixels of the screen the window is docked on.
 void ClockFace::placeFace(const QScreen* screen)
 {
-    m_picScr->move(faceDesign(screen).place);
+    m_picScr->move(designOn(screen).place);
 }
 
 platform::NativeWindows& ClockFace::native() const
@@ -259,7 +262,7 @@ void ClockFace::backdropFromScreen()
 void ClockFace::printTime(const QString& shortTime)
 {
     m_picScr->cls();
-    printFace(*m_picScr, size(), faceDesign(screen()), shortTime);
+    printFace(*m_picScr, size(), designOn(screen()), shortTime);
     m_faceHost->printed(shortTime);
 }
 

@@ -30,6 +30,12 @@ class PictureBox;
 
 namespace mdlClock {
 
+struct FaceDesign;
+
+// The clock window over a 60 x 30 clock and the face's place in it, in the pixels of a screen
+// of the given dots per inch.
+FaceDesign faceDesign(double dpi);
+
 // What became of a face that took a host event.
 enum class FaceOutcome {
     Stays,    // it lives where it lived

@@ -10,7 +10,6 @@
 #include "menu/frmmenu.h"
 #include "menu/notifiermenu.h"
 #include "toolkit/picturebox.h"
-#include "toolkit/twips.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -71,8 +70,7 @@ void NotifierHost::printed(const QString& shortTime)
     if (!m_item)
         return;
     // Square slots fill the icon whatever the design; the design is the one of 96 dpi.
-    const FaceDesign design { toolkit::twipsRect(0, 0, 870, 420, 96).size(), toolkit::twipsRect(90, 120, 0, 0, 96).topLeft() };
-    m_item->setIcon(drawNotifierIcon(face().picScr(), design, shortTime));
+    m_item->setIcon(drawNotifierIcon(face().picScr(), faceDesign(96), shortTime));
     const TimeSource& clock = *face().session().env().timeSource;
     m_item->setToolTip(faceToolTip(shortTime, clock.dateText()));
 }
